@@ -1,0 +1,82 @@
+// Base class of every behaviour attached to a scene object. The engine calls the hook
+// methods at the moments documented in docs/frame-order.md; a component overrides only the
+// hooks it needs, and only components that override the every-frame hooks are visited
+// each frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/routine.h"
+
+namespace md {
+
+class SceneObject;
+class World;
+class TypeInfo;
+class Collider;
+struct Collision;
+
+/// Which hooks a component type overrides (found at registration).
+enum Hook : uint32_t {
+  kHookStart = 1u << 0,
+  kHookUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+};
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  /// The object this component is attached to.
+  SceneObject& object() const { return *object_; }
+  /// The world the object lives in.
+  World& world() const;
+  /// The registered type this component was created as.
+  const TypeInfo& type() const { return *type_; }
+  /// The registered name of its type, e.g. "Money".
+  const std::string& typeName() const;
+  /// The component's own on/off flag.
+  bool enabled() const { return enabled_; }
+  /// Switches the component on or off (its hooks follow at once).
+  void setEnabled(bool on);
+  /// True while the engine runs this component's hooks: enabled and its object active in the hierarchy.
+  bool isLive() const { return live_; }
+  /// Starts a timed step owned by this component; it runs at once up to its first wait.
+  void start(Routine routine);
+  /// Ends every timed step of this component.
+  void stopRoutines();
+
+  // Hooks, called only by the engine. See docs/frame-order.md for when.
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+  virtual void onStart() {}
+  virtual void onUpdate() {}
+  virtual void onLateUpdate() {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onTriggerStay(Collider& /*other*/) {}
+  virtual void onTriggerExit(Collider& /*other*/) {}
+  virtual void onCollisionEnter(const Collision& /*collision*/) {}
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  friend class TypeInfo;
+
+  SceneObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  uint64_t serial_ = 0;        // creation order across the world
+  uint32_t routineCount_ = 0;  // timed steps owned and not yet ended
+  bool enabled_ = true;
+  bool live_ = false;     // onEnable called and not yet matched by onDisable
+  bool created_ = false;  // onCreate has run
+  bool started_ = false;  // onStart has run (or was not needed)
+  bool queuedForStart_ = false;
+};
+
+}  // namespace md

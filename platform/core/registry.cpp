@@ -1,0 +1,52 @@
+#include "platform/core/registry.h"
+
+namespace md {
+
+const char* describeKind(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Int: return "a whole number";
+    case FieldKind::Float: return "a number";
+    case FieldKind::Bool: return "true or false";
+    case FieldKind::String: return "a string";
+    case FieldKind::Vec3: return "a vector [x, y, z]";
+    case FieldKind::Color: return "a colour [r, g, b, a]";
+    case FieldKind::Object: return "an object name";
+    case FieldKind::Component: return "the name of an object carrying the component";
+    case FieldKind::Template: return "a template name";
+    case FieldKind::Material: return "a material name";
+    case FieldKind::Custom: return "a structured value";
+  }
+  return "a value";
+}
+
+std::unique_ptr<Component> TypeInfo::create() const {
+  std::unique_ptr<Component> c = factory_();
+  c->type_ = this;
+  for (const FieldInfo& f : fields_)
+    if (f.label) f.label(*c, &f.name);
+  return c;
+}
+
+const FieldInfo* TypeInfo::field(std::string_view name) const {
+  for (const FieldInfo& f : fields_)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+const Operation* TypeInfo::operation(std::string_view name) const {
+  for (const Operation& o : operations_)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index cppType) const {
+  auto it = byCpp_.find(cppType);
+  return it == byCpp_.end() ? nullptr : it->second;
+}
+
+}  // namespace md

@@ -1,0 +1,238 @@
+// The component registry: each component type registers under its name a factory, the
+// fields that scene files and scenarios may set, and its named no-argument operations.
+// A family of like types (ColorChanger1 ... ColorChanger8) is one C++ class registered
+// once per name with a variant number the instances can read.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace md {
+
+class SceneObject;
+
+enum class FieldKind { Int, Float, Bool, String, Vec3, Color, Object, Component, Template, Material, Custom };
+
+/// Human name of a field kind, for messages ("a whole number", ...).
+const char* describeKind(FieldKind kind);
+
+/// A field value on its way in or out of a component.
+using FieldValue = std::variant<int32_t, float, bool, std::string, Vec3, Color, SceneObject*, Component*,
+                                TemplateRef, Material*>;
+
+/// Looks up what a reference names while a scene or template is being built.
+class Resolver {
+ public:
+  virtual ~Resolver() = default;
+  /// The one object with this name; a LoadError when there is none or more than one.
+  virtual SceneObject& object(const std::string& name) = 0;
+};
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::Int;
+  /// Component references: the C++ class the target must be (named through the registry in messages).
+  std::type_index targetType = typeid(void);
+  std::function<void(Component&, const FieldValue&)> set;
+  std::function<FieldValue(Component&)> get;
+  /// Component references: the component of the right type on an object, or null.
+  std::function<Component*(SceneObject&)> pick;
+  /// Custom fields: applies a scene-file value; throws LoadError with the reason.
+  std::function<void(Component&, const nlohmann::json&, Resolver&)> applyJson;
+  /// Labels reference fields so an empty one names itself when used.
+  std::function<void(Component&, const std::string*)> label;
+};
+
+struct Operation {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
+class TypeInfo {
+ public:
+  /// The registered name, e.g. "Money".
+  const std::string& name() const { return name_; }
+  /// The variant number given at registration (family members: 1..N; otherwise 0).
+  int variant() const { return variant_; }
+  /// A new, unattached component of this type.
+  std::unique_ptr<Component> create() const;
+  /// The field with this name, or null.
+  const FieldInfo* field(std::string_view name) const;
+  /// The operation with this name, or null.
+  const Operation* operation(std::string_view name) const;
+  const std::vector<FieldInfo>& fields() const { return fields_; }
+  const std::vector<Operation>& operations() const { return operations_; }
+  uint32_t hooks() const { return hooks_; }
+  /// Checks a component built from scene data; empty when it is sound.
+  std::string validate(const Component& c) const { return validate_ ? validate_(c) : std::string(); }
+  std::type_index cppType() const { return cppType_; }
+
+ private:
+  template <class T>
+  friend class TypeBuilder;
+  friend class TypeRegistry;
+  explicit TypeInfo(std::type_index t) : cppType_(t) {}
+
+  std::string name_;
+  int variant_ = 0;
+  uint32_t hooks_ = 0;
+  std::type_index cppType_;
+  std::function<std::unique_ptr<Component>()> factory_;
+  std::vector<FieldInfo> fields_;
+  std::vector<Operation> operations_;
+  std::function<std::string(const Component&)> validate_;
+};
+
+template <class T>
+constexpr uint32_t hooksOf() {
+  uint32_t h = 0;
+  // A hook T does not override still names Component's own member.
+  if constexpr (!std::is_same_v<decltype(&T::onStart), void (Component::*)()>) h |= kHookStart;
+  if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) h |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) h |= kHookLateUpdate;
+  return h;
+}
+
+template <class M>
+struct FieldTraits;
+template <> struct FieldTraits<int32_t> { static constexpr FieldKind kind = FieldKind::Int; };
+template <> struct FieldTraits<float> { static constexpr FieldKind kind = FieldKind::Float; };
+template <> struct FieldTraits<bool> { static constexpr FieldKind kind = FieldKind::Bool; };
+template <> struct FieldTraits<std::string> { static constexpr FieldKind kind = FieldKind::String; };
+template <> struct FieldTraits<Vec3> { static constexpr FieldKind kind = FieldKind::Vec3; };
+template <> struct FieldTraits<Color> { static constexpr FieldKind kind = FieldKind::Color; };
+template <> struct FieldTraits<ObjectRef> { static constexpr FieldKind kind = FieldKind::Object; };
+template <> struct FieldTraits<TemplateRef> { static constexpr FieldKind kind = FieldKind::Template; };
+template <> struct FieldTraits<Material*> { static constexpr FieldKind kind = FieldKind::Material; };
+template <class C> struct FieldTraits<ComponentRef<C>> { static constexpr FieldKind kind = FieldKind::Component; };
+
+/// Declares the fields and operations of component type T; used inside T::describe.
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  /// The name being registered (family members differ only in this and the variant).
+  const std::string& name() const { return info_.name_; }
+  int variant() const { return info_.variant_; }
+
+  /// A field stored in a member of T.
+  template <class M>
+  TypeBuilder& field(std::string name, M T::*member) {
+    return field<M>(std::move(name), [member](T& c) -> M& { return c.*member; });
+  }
+  /// A field reached through an accessor (used for array members such as Vehicle[i]).
+  template <class M, class F>
+  TypeBuilder& field(std::string name, F access) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldTraits<M>::kind;
+    if constexpr (std::is_same_v<M, ObjectRef>) {
+      f.set = [access](Component& c, const FieldValue& v) { access(static_cast<T&>(c)) = std::get<SceneObject*>(v); };
+      f.get = [access](Component& c) -> FieldValue { return access(static_cast<T&>(c)).get(); };
+      f.label = [access](Component& c, const std::string* l) { access(static_cast<T&>(c)).setLabel(l); };
+    } else if constexpr (FieldTraits<M>::kind == FieldKind::Component) {
+      using Target = std::remove_pointer_t<decltype(std::declval<M>().get())>;
+      f.targetType = typeid(Target);
+      f.set = [access](Component& c, const FieldValue& v) {
+        access(static_cast<T&>(c)) = dynamic_cast<Target*>(std::get<Component*>(v));
+      };
+      f.get = [access](Component& c) -> FieldValue { return static_cast<Component*>(access(static_cast<T&>(c)).get()); };
+      f.pick = [](SceneObject& o) -> Component* { return objectGet<Target>(o); };
+      f.label = [access](Component& c, const std::string* l) { access(static_cast<T&>(c)).setLabel(l); };
+    } else {
+      f.set = [access](Component& c, const FieldValue& v) { access(static_cast<T&>(c)) = std::get<M>(v); };
+      f.get = [access](Component& c) -> FieldValue { return access(static_cast<T&>(c)); };
+    }
+    info_.fields_.push_back(std::move(f));
+    return *this;
+  }
+  /// A field with its own scene-file form (for example a button's list of actions).
+  TypeBuilder& custom(std::string name, std::function<void(T&, const nlohmann::json&, Resolver&)> apply) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldKind::Custom;
+    f.applyJson = [apply](Component& c, const nlohmann::json& j, Resolver& r) { apply(static_cast<T&>(c), j, r); };
+    info_.fields_.push_back(std::move(f));
+    return *this;
+  }
+  /// A named no-argument operation that controls and scenarios can call.
+  TypeBuilder& op(std::string name, std::function<void(T&)> fn) {
+    info_.operations_.push_back({std::move(name), [fn](Component& c) { fn(static_cast<T&>(c)); }});
+    return *this;
+  }
+  /// A check run on every component built from a scene file once its fields are set; a
+  /// non-empty answer refuses the file with that reason (e.g. "field 'mass' must not be negative").
+  TypeBuilder& validate(std::function<std::string(const T&)> check) {
+    info_.validate_ = [check](const Component& c) { return check(static_cast<const T&>(c)); };
+    return *this;
+  }
+  /// A member function as a named operation.
+  TypeBuilder& op(std::string name, void (T::*fn)()) {
+    return op(std::move(name), [fn](T& c) { (c.*fn)(); });
+  }
+
+ private:
+  template <class C>
+  static Component* objectGet(SceneObject& o);
+  TypeInfo& info_;
+};
+
+class TypeRegistry {
+ public:
+  /// Registers T under `name`; T::describe(TypeBuilder<T>&) declares its fields and operations.
+  template <class T>
+  TypeInfo& add(const std::string& name, int variant = 0);
+  /// The type registered under this name, or null.
+  const TypeInfo* find(std::string_view name) const;
+  /// The first type registered for this C++ class, or null.
+  const TypeInfo* find(std::type_index cppType) const;
+  /// Every registered type, in registration order.
+  const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::map<std::string, TypeInfo*, std::less<>> byName_;
+  std::map<std::type_index, TypeInfo*> byCpp_;
+};
+
+template <class T>
+TypeInfo& TypeRegistry::add(const std::string& name, int variant) {
+  static_assert(std::is_base_of_v<Component, T>, "components derive from md::Component");
+  if (byName_.count(name)) throw std::logic_error("component type registered twice: " + name);
+  auto info = std::unique_ptr<TypeInfo>(new TypeInfo(typeid(T)));
+  info->name_ = name;
+  info->variant_ = variant;
+  info->hooks_ = hooksOf<T>();
+  info->factory_ = [] { return std::unique_ptr<Component>(new T()); };
+  TypeBuilder<T> builder(*info);
+  T::describe(builder);
+  TypeInfo& ref = *info;
+  byName_[name] = &ref;
+  byCpp_.emplace(std::type_index(typeid(T)), &ref);
+  types_.push_back(std::move(info));
+  return ref;
+}
+
+}  // namespace md
+
+#include "platform/core/object.h"
+
+namespace md {
+template <class T>
+template <class C>
+Component* TypeBuilder<T>::objectGet(SceneObject& o) {
+  return o.get<C>();
+}
+}  // namespace md

@@ -1,0 +1,466 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_set>
+
+#include "platform/core/fault.h"
+#include "platform/log/debug_log.h"
+#include "platform/store/preference_store.h"
+
+namespace md {
+
+namespace {
+const std::vector<SceneObject*> kNoObjects;
+const std::vector<Component*> kNoComponents;
+
+// Waits that fall due within this much of the due time count as due, so that 120 frames of
+// 1/60 s end a 2 s wait despite rounding in the summed clock.
+constexpr double kDueSlack = 1e-9;
+}  // namespace
+
+World::World(const TypeRegistry& registry, Services services) : registry_(registry), services_(services) {}
+
+World::~World() {
+  // A clean shutdown: components are switched off before anything is freed, so systems
+  // (physics) see every collider leave.
+  std::vector<SceneObject*> roots;
+  for (SceneObject* o : objects_)
+    if (!o->parent_) roots.push_back(o);
+  destroyNow(roots);
+  for (auto& r : routines_)
+    if (r->handle) r->handle.destroy();
+  routines_.clear();
+  systems_.clear();
+}
+
+PreferenceStore& World::store() const {
+  if (!services_.store) throw Fault("no preference store is attached to the world");
+  return *services_.store;
+}
+
+DebugLog& World::log() const {
+  if (!services_.log) throw Fault("no debug log is attached to the world");
+  return *services_.log;
+}
+
+void World::setTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
+
+// The frame order. Everything the engine does in a frame happens here, in this order.
+void World::frame(float unscaledDelta) {
+  // 1. Clocks advance.
+  ++time_.frame;
+  time_.unscaledDeltaTime = unscaledDelta;
+  time_.deltaTime = unscaledDelta * time_.timeScale;
+  time_.unscaledTime += unscaledDelta;
+  time_.gameTime += time_.deltaTime;
+
+  // 2. Before-first-frame steps of components switched on since the last frame.
+  runStarts();
+
+  // 3. Fixed physics steps and their contact reports.
+  for (auto& s : systems_) {
+    try {
+      s->fixedPhase(time_.deltaTime);
+    } catch (const std::exception& e) {
+      reportFault(nullptr, "physics", e.what());
+    }
+  }
+
+  // 4. Every-frame steps.
+  runHookList(updateList_, kHookUpdate);
+
+  // 5. Timed steps that are due resume.
+  runRoutines();
+
+  // 6. After-frame steps.
+  runHookList(lateList_, kHookLateUpdate);
+
+  // 7. Removals requested during the frame take effect.
+  flushRemovals();
+
+  // 8. The frame's preference writes are committed.
+  if (services_.store) {
+    try {
+      services_.store->commit();
+    } catch (const std::exception& e) {
+      reportFault(nullptr, "store commit", e.what());
+    }
+  }
+
+  // 9. A requested scene change takes effect.
+  if (pendingScene_) {
+    const int index = *pendingScene_;
+    try {
+      openScene(index);
+    } catch (const std::exception& e) {
+      reportFault(nullptr, "scene change", e.what());
+    }
+  }
+}
+
+void World::runStarts() {
+  std::vector<Component*> queue;
+  queue.swap(startQueue_);
+  for (Component* c : queue) {
+    c->queuedForStart_ = false;
+    if (!c->live_ || c->started_) continue;  // switched off again: queued anew when switched on
+    c->started_ = true;
+    if (c->type_->hooks() & kHookStart) guarded(*c, "onStart", [c] { c->onStart(); });
+  }
+}
+
+void World::runHookList(std::vector<Component*>& list, uint32_t hook) {
+  // Components added during the walk wait for the next frame (and have not started yet).
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c->live_ || !c->started_) continue;
+    if (hook == kHookUpdate)
+      guarded(*c, "onUpdate", [c] { c->onUpdate(); });
+    else
+      guarded(*c, "onLateUpdate", [c] { c->onLateUpdate(); });
+  }
+}
+
+void World::runRoutines() {
+  if (time_.timeScale == 0) return;  // timed steps stand still while paused
+  const std::size_t n = routines_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    RoutineState& r = *routines_[i];
+    if (r.dead || r.running || r.suspendedFrame >= time_.frame) continue;
+    if (r.waitsForTime && time_.gameTime + kDueSlack < r.dueTime) continue;
+    resume(r);
+  }
+  std::erase_if(routines_, [](const auto& r) { return r->dead && !r->handle; });
+}
+
+void World::resume(RoutineState& r) {
+  r.running = true;
+  r.handle.resume();
+  r.running = false;
+  auto& promise = r.handle.promise();
+  if (promise.error) {
+    try {
+      std::rethrow_exception(promise.error);
+    } catch (const std::exception& e) {
+      reportFault(r.owner, "timed step", e.what());
+    } catch (...) {
+      reportFault(r.owner, "timed step", "unknown error");
+    }
+  }
+  if (r.handle.done() || r.dead || promise.error) {
+    if (!r.dead) {
+      r.dead = true;
+      --r.owner->routineCount_;
+    }
+    r.handle.destroy();
+    r.handle = {};
+  }
+}
+
+void World::reportFault(const Component* c, const char* step, const std::string& message) noexcept {
+  try {
+    std::string line = c ? c->typeName() + " on '" + c->object().path() + "' failed in " + step + ": " + message
+                         : std::string(step) + " failed: " + message;
+    if (services_.log)
+      services_.log->error(std::move(line));
+    else
+      std::fprintf(stderr, "error: %s\n", line.c_str());
+  } catch (...) {
+    std::fputs("error: a fault could not be logged\n", stderr);
+  }
+}
+
+// -- objects ------------------------------------------------------------------------------
+
+SceneObject& World::allocate(std::string name) {
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  auto* o = new SceneObject(*this, std::move(name), nextSerial_++);
+  o->slot_ = slot;
+  o->generation_ = slots_[slot].generation;
+  slots_[slot].object = o;
+  return *o;
+}
+
+SceneObject* World::slotObject(uint32_t slot, uint32_t generation) const {
+  if (slot >= slots_.size() || slots_[slot].generation != generation) return nullptr;
+  return slots_[slot].object;
+}
+
+void World::freeObject(SceneObject* o) {
+  Slot& s = slots_[o->slot_];
+  s.object = nullptr;
+  ++s.generation;
+  freeSlots_.push_back(o->slot_);
+  delete o;
+}
+
+World::Batch::~Batch() {
+  if (committed_) return;
+  // Never brought to life: no component saw a hook, so the objects simply go.
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+    SceneObject* o = *it;
+    if (o->parent_ && o->parent_->alive_) {
+      auto& sib = o->parent_->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+    }
+    world_.freeObject(o);
+  }
+}
+
+SceneObject& World::Batch::create(std::string name, SceneObject* parent) {
+  SceneObject& o = world_.allocate(std::move(name));
+  if (parent) {
+    o.parent_ = parent;
+    parent->children_.push_back(&o);
+  }
+  objects_.push_back(&o);
+  return o;
+}
+
+void World::Batch::commit() {
+  committed_ = true;
+  world_.bringToLife(objects_);
+}
+
+SceneObject& World::createObject(std::string name, SceneObject* parent) {
+  Batch batch(*this);
+  SceneObject& o = batch.create(std::move(name), parent);
+  batch.commit();
+  return o;
+}
+
+void World::bringToLife(const std::vector<SceneObject*>& batch) {
+  // Index everything first, so a component created early can look up any object of the batch.
+  for (SceneObject* o : batch) {
+    o->alive_ = true;
+    objects_.push_back(o);
+    indexName(*o);
+    indexTag(*o);
+  }
+  // Parents come before children, so each parent's state is known.
+  for (SceneObject* o : batch) o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+  // Created and switched on, object by object in creation order, components in listed order.
+  for (SceneObject* o : batch) {
+    if (!o->alive_) continue;
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->created_) continue;
+      c->created_ = true;
+      byType_[c->type_].push_back(c);
+      if (c->type_->hooks() & kHookUpdate) updateList_.push_back(c);
+      if (c->type_->hooks() & kHookLateUpdate) lateList_.push_back(c);
+      guarded(*c, "onCreate", [c] { c->onCreate(); });
+      refresh(*c);
+    }
+  }
+}
+
+void World::attach(SceneObject& object, std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->object_ = &object;
+  c->serial_ = nextSerial_++;
+  object.components_.push_back(std::move(component));
+  if (!object.alive_) return;  // part of a batch: created when the batch commits
+  c->created_ = true;
+  byType_[c->type_].push_back(c);
+  if (c->type_->hooks() & kHookUpdate) updateList_.push_back(c);
+  if (c->type_->hooks() & kHookLateUpdate) lateList_.push_back(c);
+  guarded(*c, "onCreate", [c] { c->onCreate(); });
+  refresh(*c);
+}
+
+void World::refresh(Component& c) {
+  const bool want = c.created_ && c.enabled_ && c.object_->alive_ && c.object_->activeInHierarchy_;
+  if (want == c.live_) return;
+  c.live_ = want;
+  if (want) {
+    if (!c.started_ && !c.queuedForStart_) {
+      c.queuedForStart_ = true;
+      startQueue_.push_back(&c);
+    }
+    guarded(c, "onEnable", [&c] { c.onEnable(); });
+  } else {
+    c.stopRoutines();
+    guarded(c, "onDisable", [&c] { c.onDisable(); });
+  }
+}
+
+namespace {
+// Kept in creation order so the first match is the oldest object.
+void insertByCreation(std::vector<SceneObject*>& list, SceneObject* o) {
+  list.insert(std::upper_bound(list.begin(), list.end(), o,
+                               [](const SceneObject* a, const SceneObject* b) { return a->serial() < b->serial(); }),
+              o);
+}
+}  // namespace
+
+void World::indexName(SceneObject& o) { insertByCreation(byName_[o.name_], &o); }
+
+void World::indexTag(SceneObject& o) { insertByCreation(byTag_[o.tag_], &o); }
+
+void World::unindexTag(SceneObject& o) {
+  auto it = byTag_.find(o.tag_);
+  if (it == byTag_.end()) return;
+  std::erase(it->second, &o);
+}
+
+SceneObject* World::find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  if (it == byName_.end()) return nullptr;
+  for (SceneObject* o : it->second)
+    if (o->activeInHierarchy_) return o;
+  return nullptr;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+  auto it = byTag_.find(std::string(tag));
+  if (it == byTag_.end()) return nullptr;
+  for (SceneObject* o : it->second)
+    if (o->activeInHierarchy_) return o;
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  auto it = byTag_.find(std::string(tag));
+  if (it == byTag_.end()) return out;
+  for (SceneObject* o : it->second)
+    if (o->activeInHierarchy_) out.push_back(o);
+  return out;
+}
+
+const std::vector<SceneObject*>& World::objectsNamed(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? kNoObjects : it->second;
+}
+
+const std::vector<Component*>& World::componentsOf(const TypeInfo& type) const {
+  auto it = byType_.find(&type);
+  return it == byType_.end() ? kNoComponents : it->second;
+}
+
+SceneObject& World::instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation) {
+  return tmpl.instantiate(*this, position, rotation);
+}
+
+void World::remove(SceneObject& object) {
+  if (object.removalRequested_) return;
+  object.removalRequested_ = true;
+  pendingRemoval_.push_back(&object);
+}
+
+void World::keepAcrossScenes(SceneObject& object) {
+  SceneObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  root->survivesSceneChange_ = true;
+}
+
+void World::flushRemovals() {
+  while (!pendingRemoval_.empty()) {
+    std::vector<SceneObject*> roots;
+    roots.swap(pendingRemoval_);
+    destroyNow(std::move(roots));
+  }
+}
+
+void World::destroyNow(std::vector<SceneObject*> roots) {
+  // Whole subtrees, each object once even when an ancestor was also named.
+  std::vector<SceneObject*> doomed;
+  std::unordered_set<SceneObject*> seen;
+  std::vector<SceneObject*> stack;
+  for (SceneObject* root : roots) {
+    stack.push_back(root);
+    while (!stack.empty()) {
+      SceneObject* o = stack.back();
+      stack.pop_back();
+      if (!seen.insert(o).second) continue;
+      doomed.push_back(o);
+      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+  }
+  if (doomed.empty()) return;
+
+  // Switch everything off first: components see their onDisable while all is still valid.
+  for (SceneObject* o : doomed) o->alive_ = false;
+  for (SceneObject* o : doomed) {
+    o->activeInHierarchy_ = false;
+    for (auto& c : o->components_) refresh(*c);
+  }
+
+  std::unordered_set<const Component*> gone;
+  for (SceneObject* o : doomed) {
+    for (auto& c : o->components_) gone.insert(c.get());
+    auto n = byName_.find(o->name_);
+    if (n != byName_.end()) {
+      std::erase(n->second, o);
+      if (n->second.empty()) byName_.erase(n);
+    }
+    unindexTag(*o);
+  }
+  auto isGone = [&](const Component* c) { return gone.count(c) != 0; };
+  std::erase_if(startQueue_, isGone);
+  std::erase_if(updateList_, isGone);
+  std::erase_if(lateList_, isGone);
+  for (auto& [type, list] : byType_) std::erase_if(list, isGone);
+  std::erase_if(objects_, [&](SceneObject* o) { return seen.count(o) != 0; });
+
+  for (SceneObject* o : doomed) {
+    if (o->parent_ && !seen.count(o->parent_)) {
+      auto& sib = o->parent_->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+    }
+  }
+  for (SceneObject* o : doomed) freeObject(o);
+}
+
+// -- scenes -------------------------------------------------------------------------------
+
+void World::openScene(int index) {
+  if (!sceneSource_) throw Fault("no scene list is attached to the world");
+  if (index < 0 || index >= sceneSource_->count())
+    throw Fault("no scene with build index " + std::to_string(index));
+  pendingScene_.reset();
+  if (services_.store) services_.store->commit();
+
+  std::vector<SceneObject*> roots;
+  for (SceneObject* o : objects_)
+    if (!o->parent_ && !o->survivesSceneChange_) roots.push_back(o);
+  destroyNow(std::move(roots));
+  flushRemovals();
+
+  sceneIndex_ = index;
+  sceneSource_->open(*this, index);
+  // A new object that removes itself while coming to life (a second holder) goes at once.
+  flushRemovals();
+  if (services_.store) services_.store->commit();
+  for (auto& listener : sceneOpenedListeners) listener(index);
+}
+
+// -- assets and systems -------------------------------------------------------------------
+
+Material& World::material(const std::string& name, const Color& color) {
+  auto it = materials_.find(name);
+  if (it != materials_.end()) return *it->second;
+  auto m = std::make_unique<Material>(Material{name, color});
+  Material& ref = *m;
+  materials_.emplace(name, std::move(m));
+  return ref;
+}
+
+Material* World::findMaterial(std::string_view name) const {
+  auto it = materials_.find(name);
+  return it == materials_.end() ? nullptr : it->second.get();
+}
+
+void World::addSystem(std::unique_ptr<FrameSystem> system) { systems_.push_back(std::move(system)); }
+
+}  // namespace md

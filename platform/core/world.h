@@ -1,0 +1,209 @@
+// The world: every scene object, the clocks, the frame loop and the scene change.
+// The frame order is written once, in World::frame(), and documented in docs/frame-order.md.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+#include "platform/core/services.h"
+#include "platform/core/time.h"
+
+namespace md {
+
+class PreferenceStore;
+class DebugLog;
+
+/// Opens scenes by build index (implemented by the scene loader).
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  /// Builds scene `index` into the world; throws LoadError naming the file.
+  virtual void open(World& world, int index) = 0;
+  /// Number of scenes in the build list.
+  virtual int count() const = 0;
+};
+
+/// A subsystem that runs at step 3 of the frame (physics).
+class FrameSystem {
+ public:
+  virtual ~FrameSystem() = default;
+  /// Advances by the frame's game time (0 while paused).
+  virtual void fixedPhase(float gameDelta) = 0;
+};
+
+class World {
+ public:
+  World(const TypeRegistry& registry, Services services);
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  const TypeRegistry& registry() const { return registry_; }
+  Services& services() { return services_; }
+  /// The preference store (fails loudly when none was given).
+  PreferenceStore& store() const;
+  /// The debug log (fails loudly when none was given).
+  DebugLog& log() const;
+
+  // -- time ------------------------------------------------------------------------------
+  const Time& time() const { return time_; }
+  /// Sets the global time scale (0 pauses game time, physics and timed steps).
+  void setTimeScale(float scale);
+  /// Runs one frame of `unscaledDelta` seconds, steps 1 to 9.
+  void frame(float unscaledDelta);
+
+  // -- objects ---------------------------------------------------------------------------
+  /// Objects built without lifecycle calls; commit() brings them all to life at once.
+  class Batch {
+   public:
+    explicit Batch(World& world) : world_(world) {}
+    Batch(const Batch&) = delete;
+    ~Batch();
+    /// A new object under `parent` (which may be in this batch or already live).
+    SceneObject& create(std::string name, SceneObject* parent = nullptr);
+    /// Indexes every object, then creates and switches on components in creation order.
+    void commit();
+    const std::vector<SceneObject*>& objects() const { return objects_; }
+
+   private:
+    World& world_;
+    std::vector<SceneObject*> objects_;
+    bool committed_ = false;
+  };
+
+  /// A new live top-level object (or child of `parent`) with no components.
+  SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+  /// The first object with this name that is active in the hierarchy, in creation order.
+  SceneObject* find(std::string_view name) const;
+  /// The first object with this tag that is active in the hierarchy, in creation order.
+  SceneObject* findWithTag(std::string_view tag) const;
+  /// Every object with this tag that is active in the hierarchy.
+  std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+  /// Every live object with this name, hidden ones included, in creation order.
+  const std::vector<SceneObject*>& objectsNamed(std::string_view name) const;
+  /// Every live object in creation order.
+  const std::vector<SceneObject*>& objects() const { return objects_; }
+  /// Live components created as `type`, in creation order (removed objects excluded).
+  const std::vector<Component*>& componentsOf(const TypeInfo& type) const;
+  /// Copies a template at a world pose; its components are created before this returns.
+  SceneObject& instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation);
+  /// Requests removal of an object and its children at the end of the frame.
+  void remove(SceneObject& object);
+  /// Keeps the object's top-level ancestor, with all below it, across scene changes.
+  void keepAcrossScenes(SceneObject& object);
+
+  // -- scenes ----------------------------------------------------------------------------
+  void setSceneSource(SceneSource* source) { sceneSource_ = source; }
+  SceneSource* sceneSource() const { return sceneSource_; }
+  /// Asks for scene `index`; it opens at the end of the frame (step 9).
+  void requestScene(int index) { pendingScene_ = index; }
+  /// Opens scene `index` now, between frames: old scene removed, new one created.
+  void openScene(int index);
+  /// The build index of the open scene, -1 before the first.
+  int sceneIndex() const { return sceneIndex_; }
+  /// Called after each scene has opened, with its build index.
+  std::vector<std::function<void(int)>> sceneOpenedListeners;
+
+  // -- shared assets and systems ---------------------------------------------------------
+  /// The material with this name, made with `color` on first use; kept for the whole run.
+  Material& material(const std::string& name, const Color& color);
+  /// The material with this name, or null.
+  Material* findMaterial(std::string_view name) const;
+  /// Adds a step-3 system (physics); the world owns it.
+  void addSystem(std::unique_ptr<FrameSystem> system);
+  template <class T>
+  T* system() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // -- fault isolation -------------------------------------------------------------------
+  /// Runs `fn` for component `c`; a thrown error is logged with the names and swallowed.
+  template <class F>
+  void guarded(Component& c, const char* step, F&& fn) noexcept {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      reportFault(&c, step, e.what());
+    } catch (...) {
+      reportFault(&c, step, "unknown error");
+    }
+  }
+  /// Logs a fault at error level: "<Type> on '<object path>' failed in <step>: <message>".
+  void reportFault(const Component* c, const char* step, const std::string& message) noexcept;
+
+  /// Switches a component on or off to match its flags (engine internal).
+  void refresh(Component& c);
+  /// Resumes a routine now (engine internal, used by Component::start).
+  void resume(RoutineState& r);
+
+ private:
+  friend class SceneObject;
+  friend class ObjectRef;
+  friend class Component;
+
+  struct Slot {
+    SceneObject* object = nullptr;
+    uint32_t generation = 1;
+  };
+
+  SceneObject& allocate(std::string name);
+  void bringToLife(const std::vector<SceneObject*>& batch);
+  void attach(SceneObject& object, std::unique_ptr<Component> component);
+  void indexName(SceneObject& o);
+  void indexTag(SceneObject& o);
+  void unindexTag(SceneObject& o);
+  void runStarts();
+  void runHookList(std::vector<Component*>& list, uint32_t hook);
+  void runRoutines();
+  void flushRemovals();
+  void destroyNow(std::vector<SceneObject*> roots);
+  void freeObject(SceneObject* o);
+  void compactLists();
+  SceneObject* slotObject(uint32_t slot, uint32_t generation) const;
+
+  const TypeRegistry& registry_;
+  Services services_;
+  Time time_;
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<SceneObject*> objects_;  // live, creation order
+  uint64_t nextSerial_ = 1;
+  std::unordered_map<std::string, std::vector<SceneObject*>> byName_;
+  std::unordered_map<std::string, std::vector<SceneObject*>> byTag_;
+  std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
+
+  std::vector<Component*> startQueue_;
+  std::vector<Component*> updateList_;
+  std::vector<Component*> lateList_;
+  std::vector<std::unique_ptr<RoutineState>> routines_;
+  std::vector<SceneObject*> pendingRemoval_;
+  bool listsDirty_ = false;
+
+  std::vector<std::unique_ptr<FrameSystem>> systems_;
+  std::map<std::string, std::unique_ptr<Material>, std::less<>> materials_;
+  SceneSource* sceneSource_ = nullptr;
+  std::optional<int> pendingScene_;
+  int sceneIndex_ = -1;
+};
+
+template <class T>
+T& SceneObject::add() {
+  const TypeInfo* type = world_->registry().find(typeid(T));
+  if (!type) throw std::logic_error(std::string("component class not registered: ") + typeid(T).name());
+  return static_cast<T&>(add(*type));
+}
+
+}  // namespace md

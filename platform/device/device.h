@@ -1,0 +1,48 @@
+// Device services: vibration and opening a web address in the browser.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace md {
+
+class DebugLog;
+
+class Device {
+ public:
+  virtual ~Device() = default;
+  /// Vibrates once.
+  virtual void vibrate() = 0;
+  /// Opens a web address in the browser; the game does not wait for it.
+  virtual void openUrl(const std::string& address) = 0;
+};
+
+/// Records requests instead of acting on them (headless runs and tests).
+class RecordingDevice : public Device {
+ public:
+  void vibrate() override { ++vibrations_; }
+  void openUrl(const std::string& address) override { urls_.push_back(address); }
+  int vibrations() const { return vibrations_; }
+  const std::vector<std::string>& openedUrls() const { return urls_; }
+  /// Times `address` was opened.
+  int timesOpened(const std::string& address) const;
+
+ private:
+  int vibrations_ = 0;
+  std::vector<std::string> urls_;
+};
+
+/// The desktop: vibration is logged, addresses go to xdg-open as one argument, never a shell.
+class DesktopDevice : public Device {
+ public:
+  explicit DesktopDevice(DebugLog& log) : log_(log) {}
+  void vibrate() override;
+  void openUrl(const std::string& address) override;
+  /// True for an http or https address, the only kind handed to the browser.
+  static bool isWebAddress(const std::string& address);
+
+ private:
+  DebugLog& log_;
+};
+
+}  // namespace md

@@ -1,0 +1,48 @@
+#include "platform/settings/settings.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace md {
+
+namespace {
+void flatten(const nlohmann::json& j, const std::string& prefix, const std::string& path,
+             std::map<std::string, std::string>& out) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string name = prefix.empty() ? it.key() : prefix + "." + it.key();
+    if (it->is_object())
+      flatten(*it, name, path, out);
+    else if (it->is_string())
+      out[name] = it->get<std::string>();
+    else
+      throw std::runtime_error(path + ": setting '" + name + "' must be a string");
+  }
+}
+}  // namespace
+
+Settings Settings::load(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error(path + ": cannot open settings file");
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw std::runtime_error(path + ": not valid JSON: " + e.what());
+  }
+  if (!j.is_object()) throw std::runtime_error(path + ": settings must be a JSON object");
+  Settings s;
+  flatten(j, "", path, s.values_);
+  return s;
+}
+
+void Settings::merge(const Settings& overrides) {
+  for (const auto& [k, v] : overrides.values_) values_[k] = v;
+}
+
+std::string Settings::get(const std::string& name, const std::string& fallback) const {
+  auto it = values_.find(name);
+  return it == values_.end() ? fallback : it->second;
+}
+
+}  // namespace md

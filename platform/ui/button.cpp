@@ -1,0 +1,74 @@
+#include "platform/ui/button.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/fault.h"
+#include "platform/core/world.h"
+
+namespace md {
+
+namespace {
+Button::Action parseAction(const nlohmann::json& j, Resolver& resolver, const TypeRegistry& registry) {
+  if (!j.is_object()) throw LoadError("each action must be an object");
+  if (j.contains("call")) {
+    if (!j["call"].is_string() || !j.contains("op") || !j["op"].is_string())
+      throw LoadError("a call action needs \"call\": OBJECT and \"op\": \"Type.Operation\"");
+    const std::string op = j["op"].get<std::string>();
+    const auto dot = op.find('.');
+    if (dot == std::string::npos) throw LoadError("operation '" + op + "' must be written Type.Operation");
+    const TypeInfo* type = registry.find(op.substr(0, dot));
+    if (!type) throw LoadError("unknown component type '" + op.substr(0, dot) + "' in operation '" + op + "'");
+    const Operation* operation = type->operation(op.substr(dot + 1));
+    if (!operation) throw LoadError(type->name() + " has no operation '" + op.substr(dot + 1) + "'");
+    SceneObject& target = resolver.object(j["call"].get<std::string>());
+    if (!target.get(*type))
+      throw LoadError("object '" + target.path() + "' carries no " + type->name() + " for operation '" + op + "'");
+    return Button::Call{ObjectRef(&target), type, operation};
+  }
+  if (j.contains("open")) {
+    if (!j["open"].is_number_integer()) throw LoadError("an open action needs a build index");
+    return Button::Open{j["open"].get<int>()};
+  }
+  for (const char* key : {"show", "hide"}) {
+    if (j.contains(key)) {
+      if (!j[key].is_string()) throw LoadError(std::string("a ") + key + " action needs an object name");
+      return Button::Show{ObjectRef(&resolver.object(j[key].get<std::string>())), std::string(key) == "show"};
+    }
+  }
+  throw LoadError("unknown action " + j.dump() + " (expected call, open, show or hide)");
+}
+}  // namespace
+
+void Button::describe(TypeBuilder<Button>& t) {
+  t.field("pressable", &Button::pressable);
+  t.custom("onPress", [](Button& b, const nlohmann::json& j, Resolver& r) {
+    if (!j.is_array()) throw LoadError("expected a list of actions");
+    const TypeRegistry& registry = b.world().registry();
+    b.actions.clear();
+    for (const auto& a : j) b.actions.push_back(parseAction(a, r, registry));
+  });
+  t.op("Press", [](Button& b) { b.press(); });
+}
+
+bool Button::press() {
+  if (!isLive() || !pressable) return false;
+  World& w = world();
+  for (const Action& action : actions) {
+    w.guarded(*this, "press", [&] {
+      if (const auto* call = std::get_if<Call>(&action)) {
+        SceneObject& target = call->target.require();
+        Component* c = target.get(*call->type);
+        if (!c) throw Fault("object '" + target.path() + "' no longer carries " + call->type->name());
+        // The called component's own faults carry its own name.
+        w.guarded(*c, call->op->name.c_str(), [&] { call->op->call(*c); });
+      } else if (const auto* open = std::get_if<Open>(&action)) {
+        w.requestScene(open->index);
+      } else if (const auto* show = std::get_if<Show>(&action)) {
+        show->target.require().setActive(show->shown);
+      }
+    });
+  }
+  return true;
+}
+
+}  // namespace md

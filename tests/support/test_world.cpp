@@ -1,0 +1,30 @@
+#include "support/test_world.h"
+
+#include "game/register_game.h"
+#include "platform/register_platform.h"
+
+namespace mdtest {
+
+TestWorld::TestWorld() { md::registerPlatformTypes(registry); }
+
+TestWorld& TestWorld::withGameTypes() {
+  game::registerGameTypes(registry);
+  return *this;
+}
+
+md::World& TestWorld::make() {
+  md::Services s;
+  s.store = &store;
+  s.log = &log;
+  s.device = &device;
+  s.settings = &settings;
+  s.audio = &audio;
+  world = std::make_unique<md::World>(registry, s);
+  return *world;
+}
+
+void TestWorld::frames(int n, float dt) {
+  for (int i = 0; i < n; ++i) world->frame(dt);
+}
+
+}  // namespace mdtest

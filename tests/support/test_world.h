@@ -1,0 +1,39 @@
+// A world with in-memory services for unit tests, and a recorder of hook calls.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/world.h"
+#include "platform/device/device.h"
+#include "platform/log/debug_log.h"
+#include "platform/settings/settings.h"
+#include "platform/store/memory_store.h"
+
+namespace mdtest {
+
+/// Owns a registry (platform types plus any the test adds), the services and a world.
+struct TestWorld {
+  md::TypeRegistry registry;
+  md::MemoryStore store;
+  md::DebugLog log;
+  md::RecordingDevice device;
+  md::Settings settings;
+  md::Audio audio;
+  std::unique_ptr<md::World> world;
+
+  /// Registers the engine's types; call registerGame() too for the game's.
+  TestWorld();
+  /// Also registers every game component type.
+  TestWorld& withGameTypes();
+  /// Creates the world (after the test has registered its own types).
+  md::World& make();
+  /// Runs `n` frames of `dt` seconds.
+  void frames(int n, float dt = 1.0f / 60.0f);
+  /// Error lines logged so far.
+  std::size_t errors() const { return log.countLevel(md::LogLevel::Error); }
+};
+
+}  // namespace mdtest
