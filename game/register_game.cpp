@@ -4,6 +4,15 @@
 
 namespace game {
 
-void registerGameTypes(md::TypeRegistry& registry) { (void)registry; }
+// Each subsystem registers its own components (game/<subsystem>/register_<subsystem>.cpp).
+void registerProgressTypes(md::TypeRegistry& registry);
+void registerEconomyTypes(md::TypeRegistry& registry);
+void registerMissionsTypes(md::TypeRegistry& registry);
+
+void registerGameTypes(md::TypeRegistry& registry) {
+  registerProgressTypes(registry);
+  registerEconomyTypes(registry);
+  registerMissionsTypes(registry);
+}
 
 }  // namespace game

@@ -7,10 +7,13 @@
 
 namespace md {
 
+void registerPhysicsTypes(TypeRegistry& registry);  // platform/physics/register_physics.cpp
+
 void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Text>("Text");
   registry.add<Button>("Button");
   registry.add<AudioSource>("AudioSource");
+  registerPhysicsTypes(registry);
 }
 
 }  // namespace md

@@ -1,0 +1,61 @@
+// A running program: the registry with every engine and game type, the services, the
+// world with physics, and the scene list. The scenario runner and the desktop build both
+// stand on it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio.h"
+#include "platform/core/world.h"
+#include "platform/device/device.h"
+#include "platform/log/debug_log.h"
+#include "platform/scene/scene_library.h"
+#include "platform/settings/settings.h"
+#include "platform/store/preference_store.h"
+
+namespace app {
+
+struct HostOptions {
+  std::string scenesDir;     ///< folder holding build.json
+  std::string storePath;     ///< SQLite store file; empty: a fresh in-memory store
+  std::string settingsPath;  ///< settings file; empty: the shipped defaults
+  bool headless = true;      ///< record device requests instead of acting on them
+};
+
+class GameHost {
+ public:
+  /// Sets everything up; throws std::runtime_error (naming the file) when a file is bad.
+  explicit GameHost(const HostOptions& options);
+  ~GameHost();
+
+  md::World& world() { return *world_; }
+  md::DebugLog& log() { return log_; }
+  md::PreferenceStore& store() { return *store_; }
+  md::Audio& audio() { return audio_; }
+  md::SceneLibrary& scenes() { return *scenes_; }
+  const md::Settings& settings() const { return settings_; }
+  const md::TypeRegistry& registry() const { return registry_; }
+  /// The recording device of a headless host (null otherwise).
+  md::RecordingDevice* recordingDevice() { return recording_; }
+  /// Opens scene 0, as the program does at start.
+  void start() { world_->openScene(0); }
+  /// Runs one frame.
+  void frame(float dt) { world_->frame(dt); }
+
+ private:
+  md::TypeRegistry registry_;
+  md::DebugLog log_;
+  md::Settings settings_;
+  md::Audio audio_;
+  std::unique_ptr<md::PreferenceStore> store_;
+  std::unique_ptr<md::Device> device_;
+  md::RecordingDevice* recording_ = nullptr;
+  std::unique_ptr<md::SceneLibrary> scenes_;
+  std::unique_ptr<md::World> world_;
+};
+
+/// The folder of shipped data (scenes/, settings/) compiled in, or MELONDRIVE_DATA when set.
+std::string dataDir();
+
+}  // namespace app

@@ -1,0 +1,7 @@
+#include "platform/core/registry.h"
+
+namespace game {
+
+void registerMissionsTypes(md::TypeRegistry& registry) { (void)registry; }
+
+}  // namespace game

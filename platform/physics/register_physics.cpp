@@ -1,0 +1,7 @@
+#include "platform/core/registry.h"
+
+namespace md {
+
+void registerPhysicsTypes(TypeRegistry& registry) { (void)registry; }
+
+}  // namespace md
