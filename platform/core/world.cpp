@@ -429,6 +429,7 @@ void World::openScene(int index) {
   if (index < 0 || index >= sceneSource_->count())
     throw Fault("no scene with build index " + std::to_string(index));
   pendingScene_.reset();
+  sceneSource_->prepare(*this, index);
   if (services_.store) services_.store->commit();
 
   std::vector<SceneObject*> roots;

@@ -27,6 +27,8 @@ class DebugLog;
 class SceneSource {
  public:
   virtual ~SceneSource() = default;
+  /// Reads scene `index` ahead of the change; throws LoadError, and the old scene stays.
+  virtual void prepare(World& world, int index) { (void)world; (void)index; }
   /// Builds scene `index` into the world; throws LoadError naming the file.
   virtual void open(World& world, int index) = 0;
   /// Number of scenes in the build list.
@@ -69,6 +71,7 @@ class World {
     explicit Batch(World& world) : world_(world) {}
     Batch(const Batch&) = delete;
     ~Batch();
+    World& world() const { return world_; }
     /// A new object under `parent` (which may be in this batch or already live).
     SceneObject& create(std::string name, SceneObject* parent = nullptr);
     /// Indexes every object, then creates and switches on components in creation order.

@@ -24,6 +24,8 @@ class SceneLibrary : public SceneSource {
   int count() const override { return static_cast<int>(files_.size()); }
   /// Builds scene `index` into `world`; throws LoadError and leaves the world unchanged.
   void open(World& world, int index) override;
+  /// Parses scene `index` (cached), so a faulty file is refused before the old scene goes.
+  void prepare(World& world, int index) override;
   /// The scene file of a build index, relative to the folder.
   const std::string& file(int index) const { return files_.at(static_cast<std::size_t>(index)); }
   /// The folder holding build.json.
@@ -33,11 +35,12 @@ class SceneLibrary : public SceneSource {
   void check(const TypeRegistry& registry, int index);
 
  private:
-  const SceneFile& parsed(int index);
+  const SceneFile& parsed(int index, const TypeRegistry& registry);
 
   std::string dir_;
   std::vector<std::string> files_;
   std::map<std::string, std::shared_ptr<const SceneFile>> cache_;
+  const TypeRegistry* cacheRegistry_ = nullptr;
 };
 
 }  // namespace md

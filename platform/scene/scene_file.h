@@ -1,0 +1,51 @@
+// A scene file parsed and checked against the registry, ready to be built any number of
+// times. Parsing finds every fault a file can have on its own (JSON, unknown types and
+// fields, value types); building finds the rest (references).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/assets.h"
+#include "platform/core/registry.h"
+
+namespace md {
+
+struct ComponentDesc {
+  const TypeInfo* type = nullptr;
+  bool enabled = true;
+  std::vector<std::pair<const FieldInfo*, nlohmann::json>> fields;
+};
+
+struct ObjectDesc {
+  std::string name;
+  std::string tag = "Untagged";
+  bool active = true;
+  Vec3 position{0, 0, 0};
+  Vec3 rotation{0, 0, 0};  // Euler degrees
+  std::vector<ComponentDesc> components;
+  std::vector<ObjectDesc> children;
+};
+
+struct MaterialDesc {
+  std::string name;
+  Color color;
+};
+
+class SceneTemplate;
+
+struct SceneFile {
+  std::string path;  // as given, for messages
+  std::vector<ObjectDesc> objects;
+  std::vector<MaterialDesc> materials;
+  std::map<std::string, std::shared_ptr<SceneTemplate>, std::less<>> templates;
+};
+
+/// Parses `path` (and the files it includes) against `registry`; throws LoadError.
+std::shared_ptr<SceneFile> parseSceneFile(const std::string& path, const TypeRegistry& registry);
+
+}  // namespace md

@@ -1,0 +1,82 @@
+#include "platform/scene/scene_library.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/audio.h"
+#include "platform/core/fault.h"
+#include "platform/device/device.h"
+#include "platform/log/debug_log.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_file.h"
+#include "platform/settings/settings.h"
+#include "platform/store/memory_store.h"
+
+namespace md {
+
+SceneLibrary::SceneLibrary(std::string dir) : dir_(std::move(dir)) {
+  const std::string path = dir_ + "/build.json";
+  std::ifstream in(path);
+  if (!in) throw LoadError(path + ": cannot open the scene list");
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw LoadError(path + ": malformed JSON: " + e.what());
+  }
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+    throw LoadError(path + ": expected {\"scenes\": [\"file.json\", ...]}");
+  for (const auto& s : j["scenes"]) {
+    if (!s.is_string()) throw LoadError(path + ": every scene entry must be a file name");
+    files_.push_back(s.get<std::string>());
+  }
+  if (files_.empty()) throw LoadError(path + ": the scene list is empty");
+}
+
+SceneLibrary::~SceneLibrary() = default;
+
+const SceneFile& SceneLibrary::parsed(int index, const TypeRegistry& registry) {
+  if (index < 0 || index >= count()) throw LoadError(dir_ + "/build.json: no scene with build index " + std::to_string(index));
+  const std::string path = dir_ + "/" + files_[static_cast<std::size_t>(index)];
+  auto it = cache_.find(path);
+  if (it == cache_.end() || cacheRegistry_ != &registry) {
+    if (cacheRegistry_ != &registry) cache_.clear();
+    cacheRegistry_ = &registry;
+    it = cache_.insert_or_assign(path, parseSceneFile(path, registry)).first;
+  }
+  return *it->second;
+}
+
+void SceneLibrary::prepare(World& world, int index) { parsed(index, world.registry()); }
+
+void SceneLibrary::open(World& world, int index) {
+  const SceneFile& file = parsed(index, world.registry());
+  for (const MaterialDesc& m : file.materials) world.material(m.name, m.color);
+  World::Batch batch(world);
+  SceneBuilder builder(batch, file, file.path, nullptr);
+  for (const ObjectDesc& o : file.objects) builder.build(o, nullptr);
+  builder.finish();
+  batch.commit();
+}
+
+void SceneLibrary::check(const TypeRegistry& registry, int index) {
+  const SceneFile& file = parsed(index, registry);
+  // A scratch world: objects are built and dropped, no component code runs.
+  MemoryStore store;
+  DebugLog log;
+  RecordingDevice device;
+  Settings settings;
+  Audio audio;
+  World scratch(registry, Services{&store, &log, &device, &settings, &audio});
+  for (const MaterialDesc& m : file.materials) scratch.material(m.name, m.color);
+  World::Batch batch(scratch);
+  SceneBuilder builder(batch, file, file.path, nullptr);
+  for (const ObjectDesc& o : file.objects) builder.build(o, nullptr);
+  builder.finish();
+  for (const auto& [name, tmpl] : file.templates) {
+    World::Batch copy(scratch);
+    tmpl->buildInto(copy, builder.built());
+  }
+}
+
+}  // namespace md

@@ -1,0 +1,186 @@
+// Scene files: building, references inside templates, and refusal of every kind of fault
+// with the file, object, component and field named.
+#include "platform/scene/scene_library.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/fault.h"
+#include "platform/ui/text.h"
+#include "support/temp_dir.h"
+#include "support/test_world.h"
+
+namespace {
+
+std::vector<std::string>* gSeen = nullptr;
+
+// A component with one field of every kind a scene file can set.
+class Probe : public md::Component {
+ public:
+  static void describe(md::TypeBuilder<Probe>& t) {
+    t.field("count", &Probe::count);
+    t.field("speed", &Probe::speed);
+    t.field("target", &Probe::target);
+    t.field("label", &Probe::label);
+    t.field("tmpl", &Probe::tmpl);
+    t.field("paint", &Probe::paint);
+    t.validate([](const Probe& p) { return p.count < 0 ? std::string("field 'count' must not be negative") : ""; });
+  }
+  void onCreate() override {
+    // Every object of the scene is findable while the first component is created.
+    if (gSeen) gSeen->push_back(object().name() + (world().find("Last") ? "+" : "-"));
+  }
+  int32_t count = 0;
+  float speed = 0;
+  md::ObjectRef target;
+  md::ComponentRef<md::Text> label;
+  md::TemplateRef tmpl;
+  md::Material* paint = nullptr;
+};
+
+class SceneLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tw.registry.add<Probe>("Probe");
+    tw.make();
+  }
+  // Writes a one-scene build list around `scene` (plus extra files) and opens it.
+  md::SceneLibrary& library(const std::string& scene) {
+    dir.write("build.json", R"({"scenes": ["s.json"]})");
+    dir.write("s.json", scene);
+    lib = std::make_unique<md::SceneLibrary>(dir.path().string());
+    tw.world->setSceneSource(lib.get());
+    return *lib;
+  }
+  std::string loadError(const std::string& scene) {
+    library(scene);
+    try {
+      tw.world->openScene(0);
+    } catch (const md::LoadError& e) {
+      return e.what();
+    }
+    return "(loaded)";
+  }
+
+  mdtest::TestWorld tw;
+  mdtest::TempDir dir;
+  std::unique_ptr<md::SceneLibrary> lib;
+};
+
+TEST_F(SceneLibraryTest, BuildsObjectsComponentsAndReferencesBeforeAnythingRuns) {
+  std::vector<std::string> seen;
+  gSeen = &seen;
+  library(R"({
+    "materials": [{"name": "Paint", "color": [1, 0, 0, 1]}],
+    "objects": [
+      {"name": "First", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "components": [{"type": "Probe", "count": 3, "speed": 1.5, "target": "Last", "label": "Hud",
+                       "paint": "Paint"}]},
+      {"name": "Hud", "active": false, "components": [{"type": "Text", "text": "hi"}],
+       "children": [{"name": "Inner"}]},
+      {"name": "Last", "components": [{"type": "Probe", "enabled": false}]}
+    ]})");
+  tw.world->openScene(0);
+  gSeen = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{"First+", "Last+"}));
+
+  md::SceneObject* first = tw.world->find("First");
+  ASSERT_NE(first, nullptr);
+  auto* p = first->get<Probe>();
+  EXPECT_EQ(p->count, 3);
+  EXPECT_FLOAT_EQ(p->speed, 1.5f);
+  EXPECT_EQ(p->target.get(), tw.world->find("Last"));
+  ASSERT_TRUE(p->label);
+  EXPECT_EQ(p->label->text, "hi");
+  ASSERT_NE(p->paint, nullptr);
+  EXPECT_EQ(p->paint->color, (md::Color{1, 0, 0, 1}));
+  EXPECT_EQ(first->tag(), "Player");
+  EXPECT_NEAR(first->eulerAngles().y, 90, 1e-3);
+  EXPECT_EQ(tw.world->find("Hud"), nullptr);  // hidden objects are not found by name
+  EXPECT_EQ(tw.world->objectsNamed("Inner").front()->path(), "Hud/Inner");
+  EXPECT_FALSE(tw.world->find("Last")->get<Probe>()->enabled());
+}
+
+TEST_F(SceneLibraryTest, TemplateReferencesResolveInTheCopyFirstThenInTheScene) {
+  dir.write("shared.json", R"({"templates": [
+      {"name": "Car", "tag": "Player", "components": [{"type": "Probe", "target": "Wheel", "label": "Hud"}],
+       "children": [{"name": "Wheel"}]},
+      {"name": "FastCar", "extends": "Car", "components": [{"type": "Text", "text": "fast"}]}]})");
+  library(R"({"include": ["shared.json"],
+    "objects": [{"name": "Wheel"}, {"name": "Hud", "components": [{"type": "Text"}]},
+                {"name": "Spawner", "components": [{"type": "Probe", "tmpl": "FastCar"}]}]})");
+  tw.world->openScene(0);
+  const md::TemplateRef& t = tw.world->find("Spawner")->get<Probe>()->tmpl;
+  ASSERT_TRUE(t);
+  md::SceneObject& copy = tw.world->instantiate(*t, {5, 0, 0}, md::euler(0, 45, 0));
+  EXPECT_EQ(copy.name(), "FastCar");
+  EXPECT_EQ(copy.tag(), "Player");
+  auto* probe = copy.get<Probe>();
+  EXPECT_EQ(probe->target.get(), copy.child("Wheel"));            // within the copy
+  EXPECT_EQ(&probe->label->object(), tw.world->find("Hud"));      // then the scene
+  ASSERT_NE(copy.get<md::Text>(), nullptr);                        // the derived template's own part
+  EXPECT_NEAR(copy.position().x, 5, 1e-5);
+}
+
+struct BadScene {
+  const char* name;
+  const char* scene;
+  const char* message;
+};
+
+class SceneRefusalTest : public SceneLibraryTest, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(SceneRefusalTest, NamesTheFileObjectComponentAndField) {
+  const std::string got = loadError(GetParam().scene);
+  const std::string file = (dir.path() / "s.json").string();
+  EXPECT_EQ(got, file + GetParam().message);
+  // A refused scene leaves nothing behind.
+  EXPECT_TRUE(tw.world->objects().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SceneRefusalTest,
+    ::testing::Values(
+        BadScene{"MalformedJson", "{\n  \"objects\": [\n    {\"name\": \"A\",,}\n  ]\n}",
+                 ":3: malformed JSON: syntax error while parsing object key - unexpected ','; expected string literal"},
+        BadScene{"UnknownType", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Mony"}]}]}]})",
+                 ": object 'A/B': unknown component type 'Mony'"},
+        BadScene{"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cuont": 1}]}]})",
+                 ": object 'A', component 'Probe': unknown field 'cuont'"},
+        BadScene{"WrongValueType", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": "three"}]}]})",
+                 ": object 'A', component 'Probe', field 'count': expected a whole number, got \"three\""},
+        BadScene{"DanglingReference", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "Nowhere"}]}]})",
+                 ": object 'A', component 'Probe', field 'target': no object named 'Nowhere'"},
+        BadScene{"DuplicateReferencedName",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "B"}]}, {"name": "B"}, {"name": "B"}]})",
+                 ": object 'A', component 'Probe', field 'target': 2 objects are named 'B'; an object that is referred to needs a unique name"},
+        BadScene{"MissingComponent", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "A"}]}]})",
+                 ": object 'A', component 'Probe', field 'label': object 'A' carries no Text"},
+        BadScene{"UnknownTemplate", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "tmpl": "Ghost"}]}]})",
+                 ": object 'A', component 'Probe', field 'tmpl': no template named 'Ghost'"},
+        BadScene{"UnknownMaterial", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "paint": "Red"}]}]})",
+                 ": object 'A', component 'Probe', field 'paint': no material named 'Red'"},
+        BadScene{"FailedCheck", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": -1}]}]})",
+                 ": object 'A', component 'Probe': field 'count' must not be negative"},
+        BadScene{"BadButtonAction",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Button", "onPress": [{"call": "A", "op": "Probe.Fly"}]}]}]})",
+                 ": object 'A', component 'Button', field 'onPress': Probe has no operation 'Fly'"},
+        BadScene{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", ": object 'A': unknown field 'colour'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneLibraryTest, CheckBuildsEveryTemplateAgainstTheSceneWithoutRunningAnything) {
+  std::vector<std::string> seen;
+  gSeen = &seen;
+  library(R"({"templates": [{"name": "Car", "components": [{"type": "Probe", "target": "Missing"}]}],
+              "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+  try {
+    lib->check(tw.registry, 0);
+    FAIL() << "expected a refusal";
+  } catch (const md::LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), (dir.path() / "s.json").string() +
+                                         ": template 'Car': object 'Car', component 'Probe', field 'target': no object named 'Missing'");
+  }
+  gSeen = nullptr;
+  EXPECT_TRUE(seen.empty());
+}
+
+}  // namespace
