@@ -1,0 +1,36 @@
+#include "game/progress/links.h"
+
+#include "platform/core/fault.h"
+#include "platform/core/world.h"
+#include "platform/device/device.h"
+#include "platform/log/debug_log.h"
+#include "platform/settings/settings.h"
+
+namespace game {
+
+void Links::describe(md::TypeBuilder<Links>& t) {
+  t.op("YTBLink", &Links::YTBLink);
+  t.op("MoreGamesGooglePlay", &Links::MoreGamesGooglePlay);
+  t.op("ShareFB", &Links::ShareFB);
+}
+
+void Links::YTBLink() { openSetting("links.videoChannel"); }
+
+void Links::MoreGamesGooglePlay() { openSetting("links.moreGames"); }
+
+void Links::ShareFB() { openSetting("links.share"); }
+
+void Links::openSetting(const std::string& name) {
+  const md::Settings* settings = world().services().settings;
+  const std::string address = settings ? settings->get(name) : std::string();
+  // An empty address would hand the browser nothing to open: treated as not configured.
+  if (address.empty()) {
+    world().log().error("setting '" + name + "' holds no web address");
+    return;
+  }
+  md::Device* device = world().services().device;
+  if (!device) throw md::Fault("no device is attached to the world");
+  device->openUrl(address);
+}
+
+}  // namespace game

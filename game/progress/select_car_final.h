@@ -1,0 +1,29 @@
+// The vehicle-choice holder: one object that outlives every scene change and carries the
+// chosen vehicle number from the showroom into the driving scenes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/component.h"
+#include "platform/core/registry.h"
+
+namespace game {
+
+class SelectCarFinal : public md::Component {
+ public:
+  /// Scene-file fields:
+  ///   "SelectCarFinalInt"  whole number  the chosen vehicle number, 1..8; 0 = none chosen
+  ///                                      default 0
+  /// Operations: SelectVehicle1Final ... SelectVehicle8Final.
+  static void describe(md::TypeBuilder<SelectCarFinal>& t);
+
+  /// Survives scene changes; a second holder (from a scene opened again) removes itself.
+  void onCreate() override;
+
+  /// Sets the chosen vehicle number.
+  void selectVehicle(int32_t number) { SelectCarFinalInt = number; }
+
+  int32_t SelectCarFinalInt = 0;
+};
+
+}  // namespace game

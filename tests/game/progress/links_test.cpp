@@ -1,0 +1,59 @@
+// The outbound links and their settings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/progress/links.h"
+#include "support/test_world.h"
+
+namespace {
+
+struct LinkCase {
+  const char* op;
+  const char* setting;
+};
+const LinkCase kLinks[] = {{"YTBLink", "links.videoChannel"},
+                           {"MoreGamesGooglePlay", "links.moreGames"},
+                           {"ShareFB", "links.share"}};
+
+void callOp(md::Component& c, const std::string& op) {
+  const md::Operation* operation = c.type().operation(op);
+  ASSERT_NE(operation, nullptr) << op;
+  operation->call(c);
+}
+
+TEST(LinksTest, EachLinkOpensItsConfiguredAddress) {
+  mdtest::TestWorld tw;
+  tw.withGameTypes();
+  tw.settings.set("links.videoChannel", "https://video.example/channel");
+  tw.settings.set("links.moreGames", "https://store.example/developer");
+  tw.settings.set("links.share", "https://social.example/share?u=https://store.example/game");
+  auto& links = tw.make().createObject("Links").add<game::Links>();
+  for (const LinkCase& c : kLinks) callOp(links, c.op);
+  EXPECT_EQ(tw.device.openedUrls(),
+            (std::vector<std::string>{"https://video.example/channel", "https://store.example/developer",
+                                      "https://social.example/share?u=https://store.example/game"}));
+  EXPECT_EQ(tw.errors(), 0u);
+}
+
+TEST(LinksTest, MissingOrEmptySettingIsLoggedAndOpensNothing) {
+  for (const LinkCase& missing : kLinks) {
+    for (bool present : {false, true}) {
+      SCOPED_TRACE(std::string(missing.setting) + (present ? " empty" : " absent"));
+      mdtest::TestWorld tw;
+      tw.withGameTypes();
+      for (const LinkCase& c : kLinks)
+        if (&c != &missing) tw.settings.set(c.setting, "https://example.com/x");
+      if (present) tw.settings.set(missing.setting, "");
+      auto& links = tw.make().createObject("Links").add<game::Links>();
+      callOp(links, missing.op);
+      EXPECT_TRUE(tw.device.openedUrls().empty());
+      ASSERT_EQ(tw.errors(), 1u);
+      EXPECT_NE(tw.log.lines().back().text.find(std::string("'") + missing.setting + "'"), std::string::npos)
+          << tw.log.lines().back().text;
+    }
+  }
+}
+
+}  // namespace
