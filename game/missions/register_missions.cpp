@@ -1,7 +1,8 @@
+#include "game/missions/level_int.h"
 #include "platform/core/registry.h"
 
 namespace game {
 
-void registerMissionsTypes(md::TypeRegistry& registry) { (void)registry; }
+void registerMissionsTypes(md::TypeRegistry& registry) { registry.add<Level_int>("Level_int"); }
 
 }  // namespace game

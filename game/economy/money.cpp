@@ -1,0 +1,108 @@
+#include "game/economy/money.h"
+
+#include <array>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "platform/core/fault.h"
+#include "platform/core/world.h"
+#include "platform/store/preference_store.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kCashKey = "Cash";
+constexpr int32_t kChasePayout = 400;
+constexpr int32_t kChaseFine = -500;
+
+struct FixedAmount {
+  std::string_view name;
+  int32_t amount;
+};
+
+// Every fixed payout and charge; each is registered as an operation of its own name.
+constexpr std::array<FixedAmount, 23> kFixedAmounts{{
+    {"Add2000Cash", 2000}, {"Add1000Coincash", 100},  // the pickup coin pays 100, whatever its name says
+    {"Add180", 180},       {"Add170", 170},
+    {"Add160", 160},       {"Add150", 150},
+    {"Add140", 140},       {"Add130", 130},
+    {"Add120", 120},       {"Add110", 110},
+    {"Add100", 100},       {"Add90", 90},
+    {"Add80", 80},         {"Add70", 70},
+    {"Add60", 60},         {"Add50", 50},
+    {"Add40", 40},         {"Add30", 30},
+    {"Add20", 20},         {"Add10", 10},
+    {"Add0", 0},           {"Add30cash", 30},
+    {"minus200", -200},
+}};
+
+consteval int32_t fixedAmount(std::string_view name) {
+  for (const FixedAmount& f : kFixedAmounts)
+    if (f.name == name) return f.amount;
+  throw "no fixed amount of that name";
+}
+
+// A large balance must not wrap round to a negative one (or back).
+int32_t saturatingAdd(int32_t balance, int32_t amount) {
+  const int64_t sum = static_cast<int64_t>(balance) + amount;
+  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(sum);
+}
+
+}  // namespace
+
+void Money::describe(md::TypeBuilder<Money>& t) {
+  t.field("Cash", &Money::Cash);
+  t.field("Cashtext", &Money::Cashtext);
+  t.field("policechase", &Money::policechase);
+  t.field("fines", &Money::fines);
+  t.field("interval", &Money::interval);
+  t.field("Cashpos", &Money::Cashpos);
+  t.field("Cashneg", &Money::Cashneg);
+  for (const FixedAmount& f : kFixedAmounts) {
+    const int32_t amount = f.amount;
+    t.op(std::string(f.name), [amount](Money& m) { m.add(amount); });
+  }
+}
+
+void Money::onStart() { Cash = world().store().getInt(kCashKey, Cash); }
+
+void Money::onUpdate() {
+  // Shows the balance from before this frame's timed events; theirs shows next frame.
+  Cashtext->text = std::to_string(Cash) + " $";
+  if (policechase) timedEvent(kChasePayout, Cashpos, Cashneg);
+  if (fines) timedEvent(kChaseFine, Cashneg, Cashpos);
+}
+
+void Money::add(int32_t amount) {
+  Cash = saturatingAdd(Cash, amount);
+  world().store().setInt(kCashKey, Cash);
+}
+
+void Money::Add30() { add(fixedAmount("Add30")); }
+
+void Money::Add1000Coincash() { add(fixedAmount("Add1000Coincash")); }
+
+void Money::Add2000Cash() { add(fixedAmount("Add2000Cash")); }
+
+void Money::timedEvent(int32_t amount, md::ObjectRef& shown, md::ObjectRef& hidden) {
+  if (now() <= nextPayoutTime_) return;
+  add(amount);
+  // From the moment it ran: a late frame shifts the schedule instead of catching up.
+  nextPayoutTime_ = now() + interval;
+  shown->setActive(true);
+  hidden->setActive(false);
+}
+
+float Money::now() const { return static_cast<float>(world().time().gameTime); }
+
+Money& walletOn(md::SceneObject& holder) {
+  auto* wallet = holder.get<Money>();
+  if (!wallet) throw md::Fault("object '" + holder.path() + "' carries no Money");
+  return *wallet;
+}
+
+}  // namespace game

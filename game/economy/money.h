@@ -1,0 +1,66 @@
+// The wallet of a scene: the balance, its on-screen text, the fixed payouts and charges,
+// and the timed payouts and fines of the police chase. Every change is stored at once.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/registry.h"
+#include "platform/ui/text.h"
+
+namespace game {
+
+class Money : public md::Component {
+ public:
+  /// Scene-file fields:
+  ///   "Cash"         whole number  starting balance on a fresh store; replaced once before
+  ///                                the first frame by the stored "Cash"     default 0
+  ///   "Cashtext"     component     the Text that shows the balance         default none
+  ///   "policechase"  flag          timed payout of 400 every interval      default false
+  ///   "fines"        flag          timed fine of 500 every interval        default false
+  ///   "interval"     number        seconds between timed events            default 1
+  ///   "Cashpos"      object        shown by a payout, hidden by a fine     default none
+  ///   "Cashneg"      object        shown by a fine, hidden by a payout     default none
+  /// Operations (fixed amounts): Add2000Cash (+2000), Add1000Coincash (+100), Add180 ...
+  ///   Add10 in steps of 10, Add0, Add30cash (+30), minus200 (-200).
+  static void describe(md::TypeBuilder<Money>& t);
+
+  /// Loads the stored balance, keeping the scene's own when the store holds none.
+  void onStart() override;
+  /// Shows the balance, then runs the timed payout and the timed fine.
+  void onUpdate() override;
+
+  /// Changes the balance by `amount`, stopping at the 32-bit limits, and stores it.
+  void add(int32_t amount);
+  /// Pays a stored coin (+30).
+  void Add30();
+  /// Pays a pickup coin (+100).
+  void Add1000Coincash();
+  /// Pays the level reward (+2000).
+  void Add2000Cash();
+
+  /// Game time after which the next timed payout or fine is due (0 until the first one).
+  float nextPayoutTime() const { return nextPayoutTime_; }
+
+  int32_t Cash = 0;
+  md::ComponentRef<md::Text> Cashtext;
+  bool policechase = false;
+  bool fines = false;
+  float interval = 1.0f;
+  md::ObjectRef Cashpos;
+  md::ObjectRef Cashneg;
+
+ private:
+  /// Runs one timed event of `amount` when it is due, then shows `shown` and hides `hidden`.
+  void timedEvent(int32_t amount, md::ObjectRef& shown, md::ObjectRef& hidden);
+  float now() const;
+
+  // Shared by payouts and fines, so switching flags keeps the schedule.
+  float nextPayoutTime_ = 0.0f;
+};
+
+/// The wallet on `holder`; a fault naming the object when it carries none.
+Money& walletOn(md::SceneObject& holder);
+
+}  // namespace game
