@@ -3,6 +3,8 @@
 // stand on it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,17 +19,24 @@
 namespace app {
 
 struct HostOptions {
-  std::string scenesDir;     ///< folder holding build.json
+  std::string scenesDir;     ///< folder holding build.json; empty: <dataDir>/scenes
   std::string storePath;     ///< SQLite store file; empty: a fresh in-memory store
-  std::string settingsPath;  ///< settings file; empty: the shipped defaults
+  std::string settingsPath;  ///< settings merged over the shipped defaults; empty: defaults only
   bool headless = true;      ///< record device requests instead of acting on them
+  /// A store kept by the caller to use instead of opening one (carries contents across restarts).
+  md::PreferenceStore* store = nullptr;
 };
+
+/// Hears every stored write: key and value.
+using StoreListener = std::function<void(const std::string& key, int32_t value)>;
 
 class GameHost {
  public:
   /// Sets everything up; throws std::runtime_error (naming the file) when a file is bad.
   explicit GameHost(const HostOptions& options);
   ~GameHost();
+  GameHost(const GameHost&) = delete;
+  GameHost& operator=(const GameHost&) = delete;
 
   md::World& world() { return *world_; }
   md::DebugLog& log() { return log_; }
@@ -38,6 +47,8 @@ class GameHost {
   const md::TypeRegistry& registry() const { return registry_; }
   /// The recording device of a headless host (null otherwise).
   md::RecordingDevice* recordingDevice() { return recording_; }
+  /// Receives every write to the store from now on (one listener; empty to stop).
+  void setStoreListener(StoreListener listener) { storeListener_ = std::move(listener); }
   /// Opens scene 0, as the program does at start.
   void start() { world_->openScene(0); }
   /// Runs one frame.
@@ -48,7 +59,9 @@ class GameHost {
   md::DebugLog log_;
   md::Settings settings_;
   md::Audio audio_;
-  std::unique_ptr<md::PreferenceStore> store_;
+  StoreListener storeListener_;
+  std::unique_ptr<md::PreferenceStore> ownedStore_;  // null when the caller lends one
+  std::unique_ptr<md::PreferenceStore> store_;       // observes the backing store's writes
   std::unique_ptr<md::Device> device_;
   md::RecordingDevice* recording_ = nullptr;
   std::unique_ptr<md::SceneLibrary> scenes_;
@@ -57,5 +70,8 @@ class GameHost {
 
 /// The folder of shipped data (scenes/, settings/) compiled in, or MELONDRIVE_DATA when set.
 std::string dataDir();
+
+/// The settings of a run: `<dataDir>/settings/default.json`, then `overridePath` when not empty.
+md::Settings loadSettings(const std::string& overridePath);
 
 }  // namespace app

@@ -1,0 +1,66 @@
+#include "app/game_host.h"
+
+#include <cstdlib>
+
+#include "game/register_game.h"
+#include "platform/physics/physics_world.h"
+#include "platform/register_platform.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/observed_store.h"
+#include "platform/store/sqlite_store.h"
+
+namespace app {
+
+std::string dataDir() {
+  const char* env = std::getenv("MELONDRIVE_DATA");
+  if (env && *env) return env;
+  return MD_DATA_DIR;
+}
+
+md::Settings loadSettings(const std::string& overridePath) {
+  md::Settings settings = md::Settings::load(dataDir() + "/settings/default.json");
+  if (!overridePath.empty()) settings.merge(md::Settings::load(overridePath));
+  return settings;
+}
+
+GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.settingsPath)) {
+  md::registerPlatformTypes(registry_);
+  game::registerGameTypes(registry_);
+
+  md::PreferenceStore* backing = options.store;
+  if (!backing) {
+    if (options.storePath.empty())
+      ownedStore_ = std::make_unique<md::MemoryStore>();
+    else
+      ownedStore_ = std::make_unique<md::SqliteStore>(options.storePath);
+    backing = ownedStore_.get();
+  }
+  store_ = std::make_unique<md::ObservedStore>(*backing, [this](const std::string& key, int32_t value) {
+    if (storeListener_) storeListener_(key, value);
+  });
+
+  if (options.headless) {
+    auto recording = std::make_unique<md::RecordingDevice>();
+    recording_ = recording.get();
+    device_ = std::move(recording);
+  } else {
+    device_ = std::make_unique<md::DesktopDevice>(log_);
+  }
+
+  scenes_ = std::make_unique<md::SceneLibrary>(options.scenesDir.empty() ? dataDir() + "/scenes" : options.scenesDir);
+
+  md::Services services;
+  services.store = store_.get();
+  services.log = &log_;
+  services.device = device_.get();
+  services.settings = &settings_;
+  services.audio = &audio_;
+  world_ = std::make_unique<md::World>(registry_, services);
+  world_->addSystem(std::make_unique<md::PhysicsWorld>(*world_));
+  world_->setSceneSource(scenes_.get());
+}
+
+// The world goes first: its components still reach the services while they shut down.
+GameHost::~GameHost() { world_.reset(); }
+
+}  // namespace app

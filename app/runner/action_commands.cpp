@@ -1,0 +1,135 @@
+// Commands that act on the program: store, open, frames, seconds, restart, press, call,
+// set, place and velocity.
+#include "app/runner/command_table.h"
+#include "app/runner/field_values.h"
+#include "app/runner/values.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/ui/button.h"
+
+namespace app {
+
+namespace {
+
+md::Vec3 vec3At(const Args& a, std::size_t i) {
+  return {static_cast<float>(parseNumber(a[i])), static_cast<float>(parseNumber(a[i + 1])),
+          static_cast<float>(parseNumber(a[i + 2]))};
+}
+
+// The component of `type` on the object `arg` names.
+md::Component& componentOfType(Session& s, const std::string& arg, const md::TypeInfo& type) {
+  md::SceneObject& o = s.object(arg);
+  md::Component* c = o.get(type);
+  if (!c) throw ScriptError(describeObject(arg, o) + " carries no " + type.name());
+  return *c;
+}
+
+Run parseStore(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string key = a[0];
+  const int32_t value = parseInt(a[1]);
+  return [key, value](Session& s) {
+    // Committed at once, as if the value had been on the device before.
+    s.host().store().setInt(key, value);
+    s.host().store().commit();
+  };
+}
+
+Run parseOpen(const Args& a) {
+  a.expectCount(1, 1);
+  const int32_t index = parseInt(a[0]);
+  return [index](Session& s) { s.world().openScene(index); };
+}
+
+Run parseFrames(const Args& a) {
+  a.expectCount(1, 1);
+  const int32_t n = parseCount(a[0]);
+  return [n](Session& s) { s.runFrames(n); };
+}
+
+Run parseSeconds(const Args& a) {
+  a.expectCount(1, 1);
+  const double seconds = parseNonNegative(a[0]);
+  return [seconds](Session& s) { s.runSeconds(seconds); };
+}
+
+Run parseRestart(const Args& a) {
+  a.expectCount(0, 0);
+  return [](Session& s) { s.restart(); };
+}
+
+Run parsePress(const Args& a) {
+  a.expectCount(1, 1);
+  const std::string arg = a[0];
+  // A hidden or unpressable button ignores the press, as it would a player's.
+  return [arg](Session& s) { componentOn<md::Button>(s, arg, "Button").press(); };
+}
+
+Run parseCall(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string arg = a[0];
+  const auto [typeName, opName] = splitMember(a[1], "TYPE.OPERATION");
+  return [arg, typeName, opName](Session& s) {
+    const md::TypeInfo& type = requireType(s.world(), typeName);
+    const md::Operation* op = type.operation(opName);
+    if (!op) throw ScriptError(type.name() + " has no operation '" + opName + "'");
+    md::Component& c = componentOfType(s, arg, type);
+    s.world().guarded(c, op->name.c_str(), [&] { op->call(c); });
+  };
+}
+
+Run parseSet(const Args& a) {
+  a.expectCount(3, 3);
+  const std::string arg = a[0];
+  const auto [typeName, fieldName] = splitMember(a[1], "TYPE.FIELD");
+  const std::string text = a[2];
+  return [arg, typeName, fieldName, text](Session& s) {
+    const md::TypeInfo& type = requireType(s.world(), typeName);
+    const md::FieldInfo* field = type.field(fieldName);
+    if (!field) throw ScriptError(type.name() + " has no field '" + fieldName + "'");
+    md::Component& c = componentOfType(s, arg, type);
+    const md::FieldValue value = parseFieldValue(s.world(), *field, text);
+    field->set(c, value);
+  };
+}
+
+Run parsePlace(const Args& a) {
+  a.expectCount(3, 4);
+  const std::string arg = a[0];
+  if (a.size() == 3) {
+    if (a[1] != "at") throw ScriptError("usage: " + a.usage);
+    const std::string other = a[2];
+    return [arg, other](Session& s) {
+      md::SceneObject& target = s.object(other);
+      s.object(arg).setPosition(target.position());
+    };
+  }
+  const md::Vec3 p = vec3At(a, 1);
+  return [arg, p](Session& s) { s.object(arg).setPosition(p); };
+}
+
+Run parseVelocity(const Args& a) {
+  a.expectCount(4, 4);
+  const std::string arg = a[0];
+  const md::Vec3 v = vec3At(a, 1);
+  return [arg, v](Session& s) { componentOn<md::RigidBody>(s, arg, "RigidBody").setVelocity(v); };
+}
+
+}  // namespace
+
+const std::vector<CommandDef>& actionCommands() {
+  static const std::vector<CommandDef> table = {
+      {"store", "store KEY VALUE", true, parseStore},
+      {"open", "open INDEX", true, parseOpen},
+      {"frames", "frames N", false, parseFrames},
+      {"seconds", "seconds S", false, parseSeconds},
+      {"restart", "restart", false, parseRestart},
+      {"press", "press OBJECT", true, parsePress},
+      {"call", "call OBJECT TYPE.OPERATION", true, parseCall},
+      {"set", "set OBJECT TYPE.FIELD VALUE", true, parseSet},
+      {"place", "place OBJECT X Y Z | place OBJECT at OTHER", true, parsePlace},
+      {"velocity", "velocity OBJECT X Y Z", true, parseVelocity},
+  };
+  return table;
+}
+
+}  // namespace app

@@ -1,0 +1,270 @@
+// The forms of `expect`: each counts as one expectation and, when it fails, prints what
+// was expected and what was found.
+#include <limits>
+
+#include "app/runner/command_table.h"
+#include "app/runner/field_values.h"
+#include "app/runner/values.h"
+#include "platform/audio/audio_source.h"
+#include "platform/log/debug_log.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kPositionTolerance = 0.001f;
+constexpr float kRotationTolerance = 0.01f;  // degrees
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+Run parseText(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string arg = a[0], want = a[1];
+  return [arg, want](Session& s) {
+    const md::Text& t = componentOn<md::Text>(s, arg, "Text");
+    s.expect(t.text == want,
+             "expected text " + quoted(want) + " on " + describeObject(arg, t.object()) + ", got " + quoted(t.text));
+  };
+}
+
+Run parseShown(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string arg = a[0];
+  const bool want = parseBool(a[1]);
+  return [arg, want](Session& s) {
+    const md::SceneObject& o = s.object(arg);
+    const bool shown = o.activeInHierarchy();
+    s.expect(shown == want, std::string("expected ") + describeObject(arg, o) + (want ? " shown" : " hidden") +
+                                ", got " + (shown ? "shown" : "hidden"));
+  };
+}
+
+Run parsePressable(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string arg = a[0];
+  const bool want = parseBool(a[1]);
+  return [arg, want](Session& s) {
+    const md::Button& b = componentOn<md::Button>(s, arg, "Button");
+    s.expect(b.pressable == want, std::string("expected ") + describeObject(arg, b.object()) +
+                                      (want ? " pressable" : " not pressable") + ", got " +
+                                      (b.pressable ? "pressable" : "not pressable"));
+  };
+}
+
+Run parseStoreValue(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string key = a[0];
+  const bool wantAbsent = a[1] == "absent";
+  const int32_t want = wantAbsent ? 0 : parseInt(a[1]);
+  return [key, wantAbsent, want](Session& s) {
+    const md::PreferenceStore& store = s.host().store();
+    // A key is absent when two different fallbacks both come back.
+    const bool absent = store.getInt(key, 0) == 0 && store.getInt(key, 1) == 1;
+    const std::string got = absent ? "absent" : std::to_string(store.getInt(key, 0));
+    const bool ok = wantAbsent ? absent : !absent && store.getInt(key, 0) == want;
+    s.expect(ok, "expected store " + key + " " + (wantAbsent ? "absent" : "= " + std::to_string(want)) + ", got " + got);
+  };
+}
+
+Run parseField(const Args& a) {
+  a.expectCount(3, 3);
+  const std::string arg = a[0];
+  const auto [typeName, fieldName] = splitMember(a[1], "TYPE.FIELD");
+  const std::string want = a[2];
+  return [arg, typeName, fieldName, want](Session& s) {
+    const md::TypeInfo& type = requireType(s.world(), typeName);
+    const md::FieldInfo* field = type.field(fieldName);
+    if (!field) throw ScriptError(type.name() + " has no field '" + fieldName + "'");
+    if (!field->get) throw ScriptError("field '" + fieldName + "' of " + type.name() + " cannot be read");
+    md::SceneObject& o = s.object(arg);
+    md::Component* c = o.get(type);
+    if (!c) throw ScriptError(describeObject(arg, o) + " carries no " + type.name());
+    const md::FieldValue got = field->get(*c);
+    s.expect(fieldEquals(s.world(), *field, got, want), "expected " + type.name() + "." + field->name + " on " +
+                                                           describeObject(arg, o) + " = " + want + ", got " +
+                                                           formatFieldValue(got));
+  };
+}
+
+Run parseLog(const Args& a) {
+  a.expectCount(2, 3);
+  if (a.size() == 3 && a[0] != "error") throw ScriptError("usage: " + a.usage);
+  const bool errorsOnly = a.size() == 3;
+  const std::string line = a[a.size() - 2];
+  const int32_t want = parseCount(a[a.size() - 1]);
+  return [errorsOnly, line, want](Session& s) {
+    const auto level = errorsOnly ? std::optional<md::LogLevel>(md::LogLevel::Error) : std::nullopt;
+    const auto got = static_cast<long>(s.host().log().count(line, level));
+    s.expect(got == want, "expected " + std::string(errorsOnly ? "error " : "") + "log line " + quoted(line) + " " +
+                              times(want) + ", got " + times(got));
+  };
+}
+
+Run parseCountOf(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string typeName = a[0];
+  const int32_t want = parseCount(a[1]);
+  return [typeName, want](Session& s) {
+    const md::TypeInfo& type = requireType(s.world(), typeName);
+    const auto got = static_cast<long>(s.world().componentsOf(type).size());
+    s.expect(got == want, "expected " + std::to_string(want) + " " + type.name() + " components, got " +
+                              std::to_string(got));
+  };
+}
+
+Run parseTagged(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string tag = a[0];
+  const int32_t want = parseCount(a[1]);
+  return [tag, want](Session& s) {
+    const auto got = static_cast<long>(s.world().findAllWithTag(tag).size());
+    s.expect(got == want, "expected " + std::to_string(want) + " shown objects tagged " + quoted(tag) + ", got " +
+                              std::to_string(got));
+  };
+}
+
+Run parseScene(const Args& a) {
+  a.expectCount(1, 1);
+  const int32_t want = parseInt(a[0]);
+  return [want](Session& s) {
+    const int got = s.world().sceneIndex();
+    s.expect(got == want, "expected scene " + std::to_string(want) + ", got " + std::to_string(got));
+  };
+}
+
+Run parseTimescale(const Args& a) {
+  a.expectCount(1, 1);
+  const double want = parseNumber(a[0]);
+  return [want](Session& s) {
+    const float got = s.world().time().timeScale;
+    s.expect(near(got, want, kNumberTolerance),
+             "expected time scale " + formatNumber(want) + ", got " + formatNumber(got));
+  };
+}
+
+// Shared by position and rotation: OBJECT X Y Z [TOL] or OBJECT at OTHER [TOL].
+struct PoseArgs {
+  std::string object;
+  std::string other;  // empty: compare with `value`
+  md::Vec3 value{0, 0, 0};
+  float tolerance = 0;
+};
+
+PoseArgs parsePose(const Args& a, float defaultTolerance) {
+  a.expectCount(3, 5);
+  PoseArgs p;
+  p.object = a[0];
+  p.tolerance = defaultTolerance;
+  std::size_t next;
+  if (a[1] == "at") {
+    if (a.size() > 4) throw ScriptError("usage: " + a.usage);
+    p.other = a[2];
+    next = 3;
+  } else {
+    if (a.size() < 4) throw ScriptError("usage: " + a.usage);
+    p.value = {static_cast<float>(parseNumber(a[1])), static_cast<float>(parseNumber(a[2])),
+               static_cast<float>(parseNumber(a[3]))};
+    next = 4;
+  }
+  if (a.size() > next) p.tolerance = static_cast<float>(parseNonNegative(a[next]));
+  return p;
+}
+
+Run parsePosition(const Args& a) {
+  const PoseArgs p = parsePose(a, kPositionTolerance);
+  return [p](Session& s) {
+    const md::SceneObject& o = s.object(p.object);
+    md::Vec3 want = p.value;
+    std::string wanted = formatVec3(want);
+    if (!p.other.empty()) {
+      const md::SceneObject& other = s.object(p.other);
+      want = other.position();
+      wanted = describeObject(p.other, other) + " " + formatVec3(want);
+    }
+    const md::Vec3 got = o.position();
+    const float off = glm::distance(got, want);
+    s.expect(off <= p.tolerance, "expected " + describeObject(p.object, o) + " at " + wanted + " (within " +
+                                     formatNumber(p.tolerance) + "), got " + formatVec3(got) + " (" +
+                                     formatNumber(off) + " away)");
+  };
+}
+
+Run parseRotation(const Args& a) {
+  const PoseArgs p = parsePose(a, kRotationTolerance);
+  return [p](Session& s) {
+    const md::SceneObject& o = s.object(p.object);
+    md::Quat want = md::euler(p.value);
+    std::string wanted = formatVec3(p.value);
+    if (!p.other.empty()) {
+      const md::SceneObject& other = s.object(p.other);
+      want = other.rotation();
+      wanted = describeObject(p.other, other) + " " + formatVec3(md::eulerAngles(want));
+    }
+    const md::Quat got = o.rotation();
+    const float off = md::angleBetween(got, want);
+    s.expect(off <= p.tolerance, "expected " + describeObject(p.object, o) + " rotated " + wanted + " (within " +
+                                     formatNumber(p.tolerance) + " degrees), got " +
+                                     formatVec3(md::eulerAngles(got)) + " (" + formatNumber(off) + " degrees off)");
+  };
+}
+
+Run parseUrl(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string address = a[0];
+  const int32_t want = parseCount(a[1]);
+  return [address, want](Session& s) {
+    const md::RecordingDevice* device = s.host().recordingDevice();
+    const long got = device ? device->timesOpened(address) : 0;
+    s.expect(got == want, "expected " + quoted(address) + " opened " + times(want) + ", got " + times(got));
+  };
+}
+
+Run parsePlayed(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string arg = a[0];
+  const int32_t want = parseCount(a[1]);
+  return [arg, want](Session& s) {
+    const md::AudioSource& src = componentOn<md::AudioSource>(s, arg, "AudioSource");
+    const long got = src.plays();
+    s.expect(got == want, "expected " + describeObject(arg, src.object()) + " played " + times(want) + ", got " +
+                              times(got));
+  };
+}
+
+Run parseVolume(const Args& a) {
+  a.expectCount(1, 1);
+  const double want = parseNumber(a[0]);
+  return [want](Session& s) {
+    const float got = s.host().audio().masterVolume();
+    s.expect(near(got, want, kNumberTolerance),
+             "expected master volume " + formatNumber(want) + ", got " + formatNumber(got));
+  };
+}
+
+}  // namespace
+
+const std::vector<CommandDef>& expectCommands() {
+  static const std::vector<CommandDef> table = {
+      {"text", "expect text OBJECT \"TEXT\"", false, parseText},
+      {"shown", "expect shown OBJECT yes|no", false, parseShown},
+      {"pressable", "expect pressable OBJECT yes|no", false, parsePressable},
+      {"store", "expect store KEY VALUE|absent", false, parseStoreValue},
+      {"field", "expect field OBJECT TYPE.FIELD VALUE", false, parseField},
+      {"log", "expect log [error] \"LINE\" N", false, parseLog},
+      {"count", "expect count TYPE N", false, parseCountOf},
+      {"tagged", "expect tagged TAG N", false, parseTagged},
+      {"scene", "expect scene INDEX", false, parseScene},
+      {"timescale", "expect timescale X", false, parseTimescale},
+      {"position", "expect position OBJECT X Y Z [TOL] | expect position OBJECT at OTHER [TOL]", false, parsePosition},
+      {"rotation", "expect rotation OBJECT X Y Z [TOL] | expect rotation OBJECT at OTHER [TOL]", false, parseRotation},
+      {"url", "expect url \"ADDRESS\" N", false, parseUrl},
+      {"played", "expect played OBJECT N", false, parsePlayed},
+      {"volume", "expect volume X", false, parseVolume},
+  };
+  return table;
+}
+
+}  // namespace app

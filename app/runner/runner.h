@@ -1,0 +1,30 @@
+// The scenario runner: runs scenario scripts headless against the real program and
+// reports failed expectations. The language is documented in docs/scenario-language.md.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct RunOptions {
+  std::vector<std::string> files;  ///< scripts, run in order, each a fresh start of the program
+  std::string scenesDir;           ///< folder holding build.json; empty: <dataDir>/scenes
+  std::string storePath;           ///< SQLite store file; empty: a fresh in-memory store per script
+  std::string settingsPath;        ///< settings merged over the shipped defaults; empty: defaults only
+  double fps = 60;                 ///< frames per second of game time (fixed frame time 1/fps)
+  bool transcript = false;         ///< also tell what happened: scenes opened, values stored, actions
+};
+
+/// Exit code of a run: every expectation held.
+inline constexpr int kRunPassed = 0;
+/// Exit code of a run: at least one expectation failed.
+inline constexpr int kRunFailed = 1;
+/// Exit code of a run: a script could not be run (malformed line, unknown object, bad file).
+inline constexpr int kRunError = 2;
+
+/// Runs the scripts; failures, the transcript and the summary go to `out`, errors to `err`.
+int runScenarios(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace app

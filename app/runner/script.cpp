@@ -1,0 +1,40 @@
+#include "app/runner/script.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "app/runner/script_error.h"
+#include "app/runner/tokenizer.h"
+
+namespace app {
+
+Script loadScript(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ScriptError("cannot open scenario file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parseScript(file, text.str());
+}
+
+Script parseScript(const std::string& file, const std::string& text) {
+  Script script;
+  script.file = file;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    try {
+      const auto words = tokenize(line);
+      if (words.empty()) continue;
+      Step step = parseStep(words);
+      step.line = number;
+      script.steps.push_back(std::move(step));
+    } catch (const ScriptError& e) {
+      throw ScriptError(e.what(), number);
+    }
+  }
+  return script;
+}
+
+}  // namespace app

@@ -1,0 +1,67 @@
+// The state of a scenario run: the running program, the store that outlives restarts,
+// the script position for messages and the tally of expectations.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/game_host.h"
+#include "app/runner/runner.h"
+#include "app/runner/transcript.h"
+#include "platform/store/memory_store.h"
+
+namespace app {
+
+class Session {
+ public:
+  /// Failures go to `out`, the game's error lines to `err`.
+  Session(const RunOptions& options, std::ostream& out, std::ostream& err);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  /// Starts script `file`: a fresh program, and a fresh store unless the run has a store file.
+  void beginScript(const std::string& file);
+  /// A fresh start of the program that keeps the store.
+  void restart();
+  /// The line being run, for messages.
+  void at(int line) { line_ = line; }
+
+  /// The running program.
+  GameHost& host() { return *host_; }
+  /// The running program's world.
+  md::World& world() { return host_->world(); }
+  /// The one object an OBJECT argument names; throws ScriptError.
+  md::SceneObject& object(const std::string& arg);
+  /// Runs `n` frames.
+  void runFrames(long n);
+  /// Runs frames until `s` seconds have passed (game time; unscaled time while paused).
+  void runSeconds(double s);
+  /// Counts an expectation; when it failed prints "FILE:LINE: <failure>".
+  void expect(bool ok, const std::string& failure);
+  /// Where actions, scenes and stored values are told.
+  Transcript& transcript() { return transcript_; }
+
+  /// Expectations that held so far, over every script.
+  int passed() const { return passed_; }
+  /// Expectations that failed so far, over every script.
+  int failed() const { return failed_; }
+
+ private:
+  void launch();
+
+  const RunOptions& options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  float frameTime_;
+  Transcript transcript_;
+  std::unique_ptr<md::MemoryStore> memory_;  // the "device" store of a run without a store file
+  std::unique_ptr<GameHost> host_;
+  std::string file_;
+  int line_ = 0;
+  int passed_ = 0;
+  int failed_ = 0;
+};
+
+}  // namespace app
