@@ -135,7 +135,7 @@ class Parser {
         if (!base.is_string() || !raw.count(base.get<std::string>()))
           throw LoadError(t.file + ": template '" + name + "', field 'extends': no template named " + shown(base));
         desc = resolve(base.get<std::string>());
-        merge(desc, object(t.file, "template", *t.node, "", true));
+        merge(desc, object(t.file, "template", *t.node, "", true), *t.node);
       } else {
         desc = object(t.file, "template", *t.node, "", false);
       }
@@ -146,12 +146,14 @@ class Parser {
       out_.templates[name] = std::make_shared<SceneTemplate>(out_, t.file, resolve(name));
   }
 
-  // A derived template: its own name, tag and shown flag when given; components and
-  // children added after the base's.
-  static void merge(ObjectDesc& base, ObjectDesc&& derived) {
+  // A derived template: its own name, and its tag, shown flag and pose where it gives them;
+  // components and children added after the base's.
+  static void merge(ObjectDesc& base, ObjectDesc&& derived, const json& node) {
     base.name = derived.name;
-    base.tag = derived.tag;
-    base.active = derived.active;
+    if (node.contains("tag")) base.tag = derived.tag;
+    if (node.contains("active")) base.active = derived.active;
+    if (node.contains("position")) base.position = derived.position;
+    if (node.contains("rotation")) base.rotation = derived.rotation;
     for (auto& c : derived.components) base.components.push_back(std::move(c));
     for (auto& c : derived.children) base.children.push_back(std::move(c));
   }
