@@ -76,6 +76,7 @@ class Component {
   bool live_ = false;     // onEnable called and not yet matched by onDisable
   bool created_ = false;  // onCreate has run
   bool started_ = false;  // onStart has run (or was not needed)
+  bool ticking_ = false;  // live and started: gets every-frame steps
   bool queuedForStart_ = false;
 };
 

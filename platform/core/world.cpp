@@ -68,13 +68,13 @@ void World::frame(float unscaledDelta) {
   }
 
   // 4. Every-frame steps.
-  runHookList(updateList_, kHookUpdate);
+  runHookList<&Component::onUpdate>(updateList_, "onUpdate");
 
   // 5. Timed steps that are due resume.
   runRoutines();
 
   // 6. After-frame steps.
-  runHookList(lateList_, kHookLateUpdate);
+  runHookList<&Component::onLateUpdate>(lateList_, "onLateUpdate");
 
   // 7. Removals requested during the frame take effect.
   flushRemovals();
@@ -106,20 +106,8 @@ void World::runStarts() {
     c->queuedForStart_ = false;
     if (!c->live_ || c->started_) continue;  // switched off again: queued anew when switched on
     c->started_ = true;
+    c->ticking_ = true;
     if (c->type_->hooks() & kHookStart) guarded(*c, "onStart", [c] { c->onStart(); });
-  }
-}
-
-void World::runHookList(std::vector<Component*>& list, uint32_t hook) {
-  // Components added during the walk wait for the next frame (and have not started yet).
-  const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!c->live_ || !c->started_) continue;
-    if (hook == kHookUpdate)
-      guarded(*c, "onUpdate", [c] { c->onUpdate(); });
-    else
-      guarded(*c, "onLateUpdate", [c] { c->onLateUpdate(); });
   }
 }
 
@@ -282,6 +270,7 @@ void World::refresh(Component& c) {
   const bool want = c.created_ && c.enabled_ && c.object_->alive_ && c.object_->activeInHierarchy_;
   if (want == c.live_) return;
   c.live_ = want;
+  c.ticking_ = want && c.started_;
   if (want) {
     if (!c.started_ && !c.queuedForStart_) {
       c.queuedForStart_ = true;
@@ -314,7 +303,7 @@ void World::unindexTag(SceneObject& o) {
 }
 
 SceneObject* World::find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   if (it == byName_.end()) return nullptr;
   for (SceneObject* o : it->second)
     if (o->activeInHierarchy_) return o;
@@ -322,7 +311,7 @@ SceneObject* World::find(std::string_view name) const {
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-  auto it = byTag_.find(std::string(tag));
+  auto it = byTag_.find(tag);
   if (it == byTag_.end()) return nullptr;
   for (SceneObject* o : it->second)
     if (o->activeInHierarchy_) return o;
@@ -331,7 +320,7 @@ SceneObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  auto it = byTag_.find(std::string(tag));
+  auto it = byTag_.find(tag);
   if (it == byTag_.end()) return out;
   for (SceneObject* o : it->second)
     if (o->activeInHierarchy_) out.push_back(o);
@@ -339,7 +328,7 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 }
 
 const std::vector<SceneObject*>& World::objectsNamed(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   return it == byName_.end() ? kNoObjects : it->second;
 }
 

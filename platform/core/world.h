@@ -168,7 +168,15 @@ class World {
   void indexTag(SceneObject& o);
   void unindexTag(SceneObject& o);
   void runStarts();
-  void runHookList(std::vector<Component*>& list, uint32_t hook);
+  // Components added during the walk wait for the next frame (and have not started yet).
+  template <void (Component::*Hook)()>
+  void runHookList(std::vector<Component*>& list, const char* step) {
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = list[i];
+      if (c->ticking_) guarded(*c, step, [c] { (c->*Hook)(); });
+    }
+  }
   void runRoutines();
   void flushRemovals();
   void destroyNow(std::vector<SceneObject*> roots);
@@ -184,8 +192,14 @@ class World {
   std::vector<uint32_t> freeSlots_;
   std::vector<SceneObject*> objects_;  // live, creation order
   uint64_t nextSerial_ = 1;
-  std::unordered_map<std::string, std::vector<SceneObject*>> byName_;
-  std::unordered_map<std::string, std::vector<SceneObject*>> byTag_;
+  // Looked up with string_view keys, so a lookup builds no string.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  using NameIndex = std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>>;
+  NameIndex byName_;
+  NameIndex byTag_;
   std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
 
   std::vector<Component*> startQueue_;
