@@ -1,0 +1,27 @@
+#include "platform/physics/box_collider.h"
+
+#include <algorithm>
+
+#include "platform/physics/bullet_math.h"
+
+namespace md {
+
+void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
+  describeCommon(t);
+  t.field("size", &BoxCollider::size);
+  t.validate([](const BoxCollider& c) -> std::string {
+    if (!(c.size.x > 0 && c.size.y > 0 && c.size.z > 0)) return "field 'size' must be above 0 on every axis";
+    return checkCommon(c);
+  });
+}
+
+std::unique_ptr<btCollisionShape> BoxCollider::makeShape() const {
+  const Vec3 half = size * 0.5f;
+  auto box = std::make_unique<btBoxShape>(toBt(half));
+  // Bullet keeps its margin inside the box; a thin box needs a thinner one.
+  const float thinnest = std::min({half.x, half.y, half.z});
+  if (box->getMargin() > thinnest * 0.5f) box->setMargin(thinnest * 0.5f);
+  return box;
+}
+
+}  // namespace md

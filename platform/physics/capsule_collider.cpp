@@ -1,0 +1,25 @@
+#include "platform/physics/capsule_collider.h"
+
+#include <algorithm>
+
+#include "platform/physics/bullet_math.h"
+
+namespace md {
+
+void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
+  describeCommon(t);
+  t.field("radius", &CapsuleCollider::radius);
+  t.field("height", &CapsuleCollider::height);
+  t.validate([](const CapsuleCollider& c) -> std::string {
+    if (!(c.radius > 0)) return "field 'radius' must be above 0";
+    if (!(c.height > 0)) return "field 'height' must be above 0";
+    return checkCommon(c);
+  });
+}
+
+std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape() const {
+  // Bullet counts only the straight part between the two half balls.
+  return std::make_unique<btCapsuleShape>(radius, std::max(0.0f, height - 2 * radius));
+}
+
+}  // namespace md

@@ -1,0 +1,40 @@
+#include "platform/physics/collider.h"
+
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+
+namespace md {
+
+Collider::~Collider() {
+  // An end still owed to a partner must not name freed memory.
+  if (physics_) physics_->forgetCollider(*this);
+}
+
+std::string Collider::checkCommon(const Collider& c) {
+  if (c.layer < 0 || c.layer > 31) return "field 'layer' must be 0 to 31";
+  return {};
+}
+
+RigidBody* Collider::attachedBody() const {
+  for (const SceneObject* o = &object(); o; o = o->parent())
+    for (const auto& c : o->components())
+      if (auto* b = dynamic_cast<RigidBody*>(c.get()); b && b->isLive()) return b;
+  return nullptr;
+}
+
+void Collider::onEnable() {
+  if (physicsId_) return;
+  if (auto* p = world().system<PhysicsWorld>()) p->addCollider(*this);
+}
+
+void Collider::onDisable() {
+  if (physics_ && physicsId_) physics_->removeCollider(*this);
+}
+
+void Collider::onRemove() {
+  if (physics_) physics_->colliderRemoved(*this);
+}
+
+}  // namespace md

@@ -1,0 +1,53 @@
+// Line casts: the nearest collider on a segment, filtered by layer.
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/physics_impl.h"
+
+namespace md {
+
+namespace {
+
+struct CastCollector : btCollisionWorld::RayResultCallback {
+  CastCollector(const PhysicsWorld::Impl& impl, uint32_t mask) : impl_(impl), mask_(mask) {}
+
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderEntry* e = impl_.entryOf(r.m_collisionObject, child);
+    if (!e) return m_closestHitFraction;
+    const int32_t layer = e->collider->layer;
+    if (layer < 0 || layer > 31 || !((mask_ >> layer) & 1u)) return m_closestHitFraction;
+    if (r.m_hitFraction >= m_closestHitFraction && hit) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    hit = e;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return m_closestHitFraction;
+  }
+
+  const PhysicsWorld::Impl& impl_;
+  uint32_t mask_;
+  ColliderEntry* hit = nullptr;
+  btVector3 normal{0, 1, 0};
+};
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask) const {
+  if (from == to) return std::nullopt;
+  // Bullet is brought up to date with the objects first, so a cast sees what game code just moved.
+  impl_->sync();
+  impl_->dynamics->updateAabbs();
+  CastCollector cast(*impl_, layerMask);
+  impl_->dynamics->rayTest(toBt(from), toBt(to), cast);
+  if (!cast.hit) return std::nullopt;
+  RaycastHit hit;
+  hit.point = from + (to - from) * static_cast<float>(cast.m_closestHitFraction);
+  hit.normal = cast.normal.fuzzyZero() ? Vec3(0, 0, 0) : fromBt(cast.normal.normalized());
+  hit.collider = cast.hit->collider;
+  hit.isTrigger = cast.hit->trigger;
+  return hit;
+}
+
+}  // namespace md

@@ -1,0 +1,41 @@
+#include "platform/physics/mesh_collider.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/fault.h"
+#include "platform/physics/bullet_math.h"
+
+namespace md {
+
+namespace {
+// Bullet grows a hull by its margin; a thin one keeps contacts close to the given points.
+constexpr float kHullMargin = 0.005f;
+}  // namespace
+
+void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
+  describeCommon(t);
+  t.custom("vertices", [](MeshCollider& c, const nlohmann::json& j, Resolver&) {
+    if (!j.is_array()) throw LoadError("expected a list of points [x, y, z]");
+    std::vector<Vec3> points;
+    for (const auto& p : j) {
+      if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
+        throw LoadError("each vertex must be a point [x, y, z], not " + p.dump());
+      points.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+    }
+    c.vertices = std::move(points);
+  });
+  t.validate([](const MeshCollider& c) -> std::string {
+    if (c.vertices.size() < 4) return "field 'vertices' needs at least 4 points";
+    return checkCommon(c);
+  });
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::makeShape() const {
+  auto hull = std::make_unique<btConvexHullShape>();
+  for (const Vec3& v : vertices) hull->addPoint(toBt(v), false);
+  hull->recalcLocalAabb();
+  hull->setMargin(kHullMargin);
+  return hull;
+}
+
+}  // namespace md

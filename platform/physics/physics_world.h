@@ -1,0 +1,75 @@
+// The physics world: Bullet driven in fixed steps of game time, with the scene objects kept
+// in step both ways, trigger contacts reported at every step and solid contacts when they
+// begin. Colliders and rigid bodies join it when switched on and leave when switched off.
+//
+// Trigger contacts (a trigger and any other collider, at least one of them moving with a
+// rigid body, not both with the same one) begin at the first step they overlap, stay at
+// each later step and end at the first step they do not. A collider hidden or switched off
+// ends its contacts at the next step; a removed one ends them as it goes at the end of the
+// frame. Only the side still active hears an end, and only a side that heard the begin.
+// Each side is the collider's own object and, when the collider belongs to a rigid body
+// above it, the body's object; every live component there hears the report. Within a step,
+// ends come first, then begins, stays and collision begins, in the order of the colliders'
+// registration.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+
+namespace md {
+
+class Collider;
+class RigidBody;
+
+/// The first thing a line cast meets.
+struct RaycastHit {
+  Vec3 point{0, 0, 0};         ///< where the segment enters the collider
+  Vec3 normal{0, 1, 0};        ///< the collider's surface normal there, facing the cast's start
+  Collider* collider = nullptr;
+  bool isTrigger = false;      ///< the collider hit is a trigger
+};
+
+class PhysicsWorld : public FrameSystem {
+ public:
+  /// Length of one physics step, in seconds of game time.
+  static constexpr float kFixedStep = 0.02f;
+  /// Gravity, metres per second squared.
+  static constexpr Vec3 kGravity{0, -9.81f, 0};
+  /// A line-cast mask that takes every layer.
+  static constexpr uint32_t kAllLayers = 0xffffffffu;
+
+  /// A physics world for `world`; colliders and bodies already switched on join at once.
+  explicit PhysicsWorld(World& world);
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+  ~PhysicsWorld() override;
+
+  /// Runs as many fixed steps as the accumulated game time allows, each with its reports.
+  void fixedPhase(float gameDelta) override;
+  /// Physics steps run so far.
+  int stepsTaken() const;
+  /// The nearest collider on the segment whose layer bit is in `layerMask`, triggers included.
+  std::optional<RaycastHit> lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask) const;
+
+  /// The Bullet side, kept out of this header (physics internals only).
+  struct Impl;
+
+ private:
+  friend class Collider;
+  friend class RigidBody;
+
+  void addCollider(Collider& c);
+  void removeCollider(Collider& c);
+  void forgetCollider(Collider& c);
+  void colliderRemoved(Collider& c);
+  void addBody(RigidBody& b);
+  void removeBody(RigidBody& b);
+
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace md

@@ -1,0 +1,50 @@
+// A rigid body: the physics world moves its object. Colliders on the object and on children
+// without a body of their own make up its shape.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/registry.h"
+
+namespace md {
+
+class PhysicsWorld;
+
+class RigidBody : public Component {
+ public:
+  /// Scene-file fields:
+  ///   "mass"         number   kilograms, not negative; 0 makes a body nothing moves   default 1
+  ///   "velocity"     [x,y,z]  starting velocity, metres per second                    default [0,0,0]
+  ///   "useGravity"   true|false  falls under gravity                                   default true
+  ///   "isKinematic"  true|false  follows its object instead of being pushed             default false
+  /// "mass" and "isKinematic" are read when the body is switched on.
+  static void describe(TypeBuilder<RigidBody>& t);
+
+  /// Current velocity (a kinematic body: how its object moved in the last step).
+  Vec3 velocity() const { return velocity_; }
+  /// Sets the velocity; the body takes it before the next physics step.
+  void setVelocity(const Vec3& v) { velocity_ = v; }
+  /// True while gravity pulls the body.
+  bool useGravity() const { return useGravity_; }
+  /// Switches gravity on or off from the next physics step.
+  void setUseGravity(bool on) { useGravity_ = on; }
+
+  /// Joins the world's physics, if it has one; colliders below it start moving with it.
+  void onEnable() final;
+  /// Leaves the physics world; its colliders fall to the next body up, or stand still.
+  void onDisable() final;
+
+  float mass = 1;
+  bool isKinematic = false;
+
+ private:
+  friend class PhysicsWorld;
+  Vec3 velocity_{0, 0, 0};
+  bool useGravity_ = true;
+  PhysicsWorld* physics_ = nullptr;  // the world it is registered with
+  uint64_t physicsId_ = 0;           // this registration's id; 0 while not registered
+};
+
+}  // namespace md

@@ -1,0 +1,18 @@
+#include "platform/physics/sphere_collider.h"
+
+#include "platform/physics/bullet_math.h"
+
+namespace md {
+
+void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
+  describeCommon(t);
+  t.field("radius", &SphereCollider::radius);
+  t.validate([](const SphereCollider& c) -> std::string {
+    if (!(c.radius > 0)) return "field 'radius' must be above 0";
+    return checkCommon(c);
+  });
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::makeShape() const { return std::make_unique<btSphereShape>(radius); }
+
+}  // namespace md

@@ -1,0 +1,19 @@
+// A ball-shaped collider.
+#pragma once
+
+#include "platform/physics/collider.h"
+
+namespace md {
+
+class SphereCollider : public Collider {
+ public:
+  /// Scene-file fields, besides the common collider fields:
+  ///   "radius"  number  above 0   default 0.5
+  static void describe(TypeBuilder<SphereCollider>& t);
+  /// The Bullet shape of this size.
+  std::unique_ptr<btCollisionShape> makeShape() const override;
+
+  float radius = 0.5f;
+};
+
+}  // namespace md

@@ -1,0 +1,269 @@
+// The physics world: fixed steps of game time, objects and bodies kept in step, line casts
+// and solid collision reports.
+#include <gtest/gtest.h>
+
+#include "physics_test_support.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/mesh_collider.h"
+
+namespace {
+
+using physics_test::ball;
+using physics_test::box;
+using physics_test::Heard;
+
+constexpr float kTol = 1e-3f;
+
+void expectNear(const md::Vec3& got, const md::Vec3& want, float tol = kTol) {
+  EXPECT_NEAR(got.x, want.x, tol);
+  EXPECT_NEAR(got.y, want.y, tol);
+  EXPECT_NEAR(got.z, want.z, tol);
+}
+
+class PhysicsWorldTest : public physics_test::PhysicsTest {};
+
+struct StepCase {
+  const char* name;
+  int frames;
+  float dt;
+  float timeScale;
+  int steps;
+};
+
+class StepCountTest : public PhysicsWorldTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepCountTest, StepsFollowAccumulatedGameTime) {
+  const StepCase& c = GetParam();
+  world->setTimeScale(c.timeScale);
+  tw.frames(c.frames, c.dt);
+  EXPECT_EQ(physics->stepsTaken(), c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, StepCountTest,
+                         ::testing::Values(StepCase{"PausedTakesNone", 30, 1.0f / 60, 0, 0},
+                                           StepCase{"OneFrameIsTooShort", 1, 1.0f / 60, 1, 0},
+                                           StepCase{"ThreeFramesMakeTwo", 3, 1.0f / 60, 1, 2},
+                                           StepCase{"OneSecondMakesFifty", 60, 1.0f / 60, 1, 50},
+                                           StepCase{"HalfSpeedHalvesThem", 60, 1.0f / 60, 0.5f, 25},
+                                           StepCase{"ALongFrameCatchesUp", 1, 0.1f, 1, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsWorldTest, PauseKeepsBodiesStillAndResumingGoesOn) {
+  md::SceneObject& b = make("Ball", {0, 10, 0}, ball(0.5f), nullptr, true, {0, 0, 0}, true);
+  world->setTimeScale(0);
+  tw.frames(10);
+  EXPECT_EQ(b.position(), md::Vec3(0, 10, 0));
+  world->setTimeScale(1);
+  tw.frames(3);
+  EXPECT_EQ(physics->stepsTaken(), 2);
+  EXPECT_LT(b.position().y, 10);
+}
+
+TEST_F(PhysicsWorldTest, FallingBodyWritesItsPoseAndVelocityBack) {
+  md::SceneObject& b = make("Ball", {1, 10, 2}, ball(0.5f), nullptr, true, {0, 0, 0}, true);
+  stepTo(25);
+  // Bullet's integrator: velocity first, then position, each step.
+  const float dt = md::PhysicsWorld::kFixedStep, g = 9.81f;
+  expectNear(b.position(), {1, 10 - g * dt * dt * (25 * 26 / 2), 2});
+  expectNear(b.get<md::RigidBody>()->velocity(), {0, -g * dt * 25, 0});
+}
+
+TEST_F(PhysicsWorldTest, ObjectMovedByGameCodeTeleportsItsBodyKeepingItsVelocity) {
+  md::SceneObject& b = make("Ball", {0, 0, 0}, ball(0.5f), nullptr, true, {2, 0, 0});
+  stepTo(5);
+  expectNear(b.position(), {0.2f, 0, 0});
+  b.setPosition({10, 5, 0});
+  stepTo(6);
+  expectNear(b.position(), {10.04f, 5, 0});
+  expectNear(b.get<md::RigidBody>()->velocity(), {2, 0, 0});
+}
+
+TEST_F(PhysicsWorldTest, VelocityAndGravitySetByGameCodeApplyFromTheNextStep) {
+  md::SceneObject& b = make("Ball", {0, 0, 0}, ball(0.5f), nullptr, true, {0, 0, 0}, false);
+  auto& rb = *b.get<md::RigidBody>();
+  stepTo(2);
+  EXPECT_EQ(b.position(), md::Vec3(0, 0, 0));
+  rb.setVelocity({0, 0, 5});
+  stepTo(3);
+  expectNear(b.position(), {0, 0, 0.1f});
+  rb.setUseGravity(true);
+  stepTo(4);
+  expectNear(rb.velocity(), {0, -9.81f * 0.02f, 5});
+}
+
+TEST_F(PhysicsWorldTest, KinematicBodyFollowsItsObjectAndCarriesItsColliders) {
+  md::World::Batch batch(*world);
+  md::SceneObject& lift = batch.create("Lift");
+  auto& rb = lift.add<md::RigidBody>();
+  rb.isKinematic = true;
+  md::SceneObject& deck = batch.create("Deck", &lift);
+  deck.setLocalPosition({0, 1, 0});
+  deck.add<md::BoxCollider>().size = {2, 0.2f, 2};
+  batch.commit();
+
+  stepTo(3);
+  EXPECT_EQ(lift.position(), md::Vec3(0, 0, 0)) << "gravity does not pull a kinematic body";
+  lift.setPosition({0, 0.1f, 0});
+  stepTo(4);
+  EXPECT_EQ(lift.position(), md::Vec3(0, 0.1f, 0));
+  expectNear(rb.velocity(), {0, 5, 0});  // 0.1 in one step of 0.02 s
+  const auto hit = physics->lineCast({0, 5, 0}, {0, -5, 0}, md::PhysicsWorld::kAllLayers);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, deck.get<md::Collider>());
+  expectNear(hit->point, {0, 1.2f, 0});
+}
+
+// -- line casts -------------------------------------------------------------------------------
+
+class LineCastTest : public PhysicsWorldTest {
+ protected:
+  void SetUp() override {
+    PhysicsWorldTest::SetUp();
+    auto wall = box({1, 4, 4});
+    make("Wall", {5, 0, 0}, wall);
+    auto zone = box({1, 4, 4}, true);
+    zone.layer = 3;
+    make("Zone", {10, 0, 0}, zone);
+    md::SceneObject& car = makeBody("Car", {0, 0, 20});
+    auto door = box({1, 1, 1});
+    door.layer = 8;
+    make("Door", {2, 0, 0}, door, &car);
+  }
+};
+
+TEST_F(LineCastTest, NearestColliderOnTheMaskIsHitWithPointAndNormal) {
+  struct Case {
+    const char* name;
+    md::Vec3 from, to;
+    uint32_t mask;
+    const char* hit;  // null: nothing
+    md::Vec3 point, normal;
+    bool trigger;
+  };
+  const Case cases[] = {
+      {"all layers: the wall first", {0, 0, 0}, {20, 0, 0}, md::PhysicsWorld::kAllLayers, "Wall", {4.5f, 0, 0}, {-1, 0, 0}, false},
+      {"from the far side", {20, 1, 0}, {0, 1, 0}, md::PhysicsWorld::kAllLayers, "Zone", {10.5f, 1, 0}, {1, 0, 0}, true},
+      {"wall's layer left out", {0, 0, 0}, {20, 0, 0}, 1u << 3, "Zone", {9.5f, 0, 0}, {-1, 0, 0}, true},
+      {"no layer in the mask", {0, 0, 0}, {20, 0, 0}, 1u << 5, nullptr, {}, {}, false},
+      {"segment ends short", {0, 0, 0}, {4, 0, 0}, md::PhysicsWorld::kAllLayers, nullptr, {}, {}, false},
+      {"a body's child collider", {2, 5, 20}, {2, -5, 20}, 1u << 8, "Door", {2, 0.5f, 20}, {0, 1, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto hit = physics->lineCast(c.from, c.to, c.mask);
+    if (!c.hit) {
+      EXPECT_FALSE(hit);
+      continue;
+    }
+    ASSERT_TRUE(hit);
+    ASSERT_NE(hit->collider, nullptr);
+    EXPECT_EQ(hit->collider->object().name(), c.hit);
+    expectNear(hit->point, c.point);
+    expectNear(hit->normal, c.normal);
+    EXPECT_EQ(hit->isTrigger, c.trigger);
+  }
+}
+
+TEST_F(LineCastTest, SwitchedOffAndMovedCollidersAreSeenAsTheyAreNow) {
+  md::SceneObject& wall = *world->find("Wall");
+  wall.get<md::Collider>()->setEnabled(false);
+  auto hit = physics->lineCast({0, 0, 0}, {20, 0, 0}, md::PhysicsWorld::kAllLayers);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->object().name(), "Zone");
+
+  wall.get<md::Collider>()->setEnabled(true);
+  wall.setPosition({3, 0, 0});
+  hit = physics->lineCast({0, 0, 0}, {20, 0, 0}, md::PhysicsWorld::kAllLayers);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->object().name(), "Wall");
+  expectNear(hit->point, {2.5f, 0, 0});
+}
+
+// -- solid collisions -------------------------------------------------------------------------
+
+struct CollisionCase {
+  const char* name;
+  bool otherMoves;       // a second ball coming the other way, else a fixed box
+  int step;              // the step the surfaces first overlap
+  md::Vec3 towardsBall;  // the relative velocity the ball hears
+};
+
+class CollisionTest : public PhysicsWorldTest, public ::testing::WithParamInterface<CollisionCase> {};
+
+TEST_P(CollisionTest, BeginReportsRelativeVelocityAndNormalsToBothSidesOnce) {
+  const CollisionCase& c = GetParam();
+  // The ball's surface starts 1.55 from the other's. At 5 m/s against the box the gap closes
+  // by 0.1 per step (touching at step 16); two balls close by 0.2 per step on a gap of 5.1
+  // (step 26).
+  make("Ball", {-3.05f, 0, 0}, ball(0.5f), nullptr, true, {5, 0, 0});
+  if (c.otherMoves)
+    make("Other", {3.05f, 0, 0}, ball(0.5f), nullptr, true, {-5, 0, 0});
+  else
+    make("Other", {0, 0, 0}, box({2, 2, 2}));
+  stepTo(c.step + 20);
+
+  ASSERT_EQ(count("Ball", "collide"), 1);
+  ASSERT_EQ(count("Other", "collide"), 1);
+  EXPECT_EQ(heardBy("Ball").front().step, c.step);
+  ASSERT_EQ(collisions.size(), 2u);
+  for (const md::Collision& col : collisions) {
+    const bool toBall = col.other->object().name() == "Other";
+    SCOPED_TRACE(toBall ? "told to the ball" : "told to the other");
+    expectNear(col.relativeVelocity, toBall ? c.towardsBall : -c.towardsBall);
+    ASSERT_FALSE(col.contacts.empty());
+    for (const md::ContactPoint& p : col.contacts) {
+      expectNear(p.normal, toBall ? md::Vec3(-1, 0, 0) : md::Vec3(1, 0, 0));
+      EXPECT_NEAR(p.point.y, 0, 0.05f);
+      EXPECT_NEAR(p.point.z, 0, 0.05f);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CollisionTest,
+                         ::testing::Values(CollisionCase{"BallIntoABox", false, 16, {-5, 0, 0}},
+                                           CollisionCase{"TwoBallsHeadOn", true, 26, {-10, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsWorldTest, ShapesComeToRestOnTheGroundAtTheirSize) {
+  make("Ground", {0, -0.5f, 0}, box({40, 1, 40}));
+  md::World::Batch batch(*world);
+  struct Case {
+    const char* name;
+    float x;
+    float restingY;
+  };
+  // The capsule lies along x (radius 0.4, 3 from tip to tip); the mesh is a pyramid on its base.
+  const Case cases[] = {{"Box", -6, 0.5f}, {"Sphere", -2, 0.25f}, {"Mesh", 2, 0.75f}, {"Capsule", 6, 0.4f}};
+  for (const Case& c : cases) {
+    md::SceneObject& o = batch.create(c.name);
+    o.setLocalPosition({c.x, 3, 0});
+    o.add<md::RigidBody>();
+    const std::string kind = c.name;
+    if (kind == "Box") o.add<md::BoxCollider>().size = {1, 1, 1};
+    if (kind == "Sphere") o.add<md::SphereCollider>().radius = 0.25f;
+    if (kind == "Capsule") {
+      o.setLocalRotation(md::euler(0, 0, 90));
+      auto& cap = o.add<md::CapsuleCollider>();
+      cap.radius = 0.4f;
+      cap.height = 3;
+    }
+    if (kind == "Mesh") {
+      auto& m = o.add<md::MeshCollider>();
+      m.vertices = {{-1, -0.75f, -1}, {1, -0.75f, -1}, {-1, -0.75f, 1}, {1, -0.75f, 1}, {0, 0.75f, 0}};
+    }
+  }
+  batch.commit();
+  stepTo(200);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const md::SceneObject& o = *world->find(c.name);
+    EXPECT_NEAR(o.position().y, c.restingY, 0.03f);
+    EXPECT_NEAR(o.position().x, c.x, 0.3f);
+  }
+  const auto tip = physics->lineCast({15, 0.4f, 0}, {6, 0.4f, 0}, md::PhysicsWorld::kAllLayers);
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(tip->collider->object().name(), "Capsule");
+  EXPECT_NEAR(tip->point.x - world->find("Capsule")->position().x, 1.5f, 0.03f);
+}
+
+}  // namespace
