@@ -62,6 +62,9 @@ class Component {
   virtual void onTriggerStay(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
   virtual void onCollisionEnter(const Collision& /*collision*/) {}
+  /// The object is being removed (step 7 or a scene change): called once, after every
+  /// component of the removed objects was switched off, while all of them still exist.
+  virtual void onRemove() {}
 
  private:
   friend class World;

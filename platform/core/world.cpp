@@ -241,13 +241,7 @@ void World::bringToLife(const std::vector<SceneObject*>& batch) {
     if (!o->alive_) continue;
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
-      if (c->created_) continue;
-      c->created_ = true;
-      byType_[c->type_].push_back(c);
-      if (c->type_->hooks() & kHookUpdate) updateList_.push_back(c);
-      if (c->type_->hooks() & kHookLateUpdate) lateList_.push_back(c);
-      guarded(*c, "onCreate", [c] { c->onCreate(); });
-      refresh(*c);
+      if (!c->created_) create(*c);
     }
   }
 }
@@ -257,13 +251,16 @@ void World::attach(SceneObject& object, std::unique_ptr<Component> component) {
   c->object_ = &object;
   c->serial_ = nextSerial_++;
   object.components_.push_back(std::move(component));
-  if (!object.alive_) return;  // part of a batch: created when the batch commits
-  c->created_ = true;
-  byType_[c->type_].push_back(c);
-  if (c->type_->hooks() & kHookUpdate) updateList_.push_back(c);
-  if (c->type_->hooks() & kHookLateUpdate) lateList_.push_back(c);
-  guarded(*c, "onCreate", [c] { c->onCreate(); });
-  refresh(*c);
+  if (object.alive_) create(*c);  // in a batch, it is created when the batch commits
+}
+
+void World::create(Component& c) {
+  c.created_ = true;
+  byType_[c.type_].push_back(&c);
+  if (c.type_->hooks() & kHookUpdate) updateList_.push_back(&c);
+  if (c.type_->hooks() & kHookLateUpdate) lateList_.push_back(&c);
+  guarded(c, "onCreate", [&c] { c.onCreate(); });
+  refresh(c);
 }
 
 void World::refresh(Component& c) {
@@ -384,6 +381,9 @@ void World::destroyNow(std::vector<SceneObject*> roots) {
     o->activeInHierarchy_ = false;
     for (auto& c : o->components_) refresh(*c);
   }
+  // Then the last word, for components that must settle accounts with others (physics).
+  for (SceneObject* o : doomed)
+    for (auto& c : o->components_) guarded(*c, "onRemove", [&c] { c->onRemove(); });
 
   std::unordered_set<const Component*> gone;
   for (SceneObject* o : doomed) {

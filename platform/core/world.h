@@ -164,6 +164,7 @@ class World {
   SceneObject& allocate(std::string name);
   void bringToLife(const std::vector<SceneObject*>& batch);
   void attach(SceneObject& object, std::unique_ptr<Component> component);
+  void create(Component& c);
   void indexName(SceneObject& o);
   void indexTag(SceneObject& o);
   void unindexTag(SceneObject& o);
