@@ -1,0 +1,67 @@
+// A press runs the button's actions in order, and does nothing on a hidden, switched-off
+// or not pressable button.
+#include "platform/ui/button.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+namespace {
+
+class ButtonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tw.make();
+    button = &tw.world->createObject("Ok").add<md::Button>();
+    panel = &tw.world->createObject("Panel");
+    button->actions.push_back(md::Button::Show{md::ObjectRef(panel), false});
+  }
+  mdtest::TestWorld tw;
+  md::Button* button = nullptr;
+  md::SceneObject* panel = nullptr;
+};
+
+TEST_F(ButtonTest, APressRunsTheActions) {
+  EXPECT_TRUE(button->press());
+  EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(ButtonTest, APressOnAButtonThatCannotBePressedDoesNothing) {
+  struct Case {
+    const char* name;
+    void (*prepare)(md::Button&);
+  };
+  const Case cases[] = {
+      {"hidden", [](md::Button& b) { b.object().setActive(false); }},
+      {"switched off", [](md::Button& b) { b.setEnabled(false); }},
+      {"not pressable", [](md::Button& b) { b.pressable = false; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    button->object().setActive(true);
+    button->setEnabled(true);
+    button->pressable = true;
+    panel->setActive(true);
+    c.prepare(*button);
+    EXPECT_FALSE(button->press());
+    EXPECT_TRUE(panel->activeSelf());
+  }
+}
+
+TEST_F(ButtonTest, AFaultInOneActionIsLoggedAndTheRestStillRun) {
+  md::SceneObject& gone = tw.world->createObject("Gone");
+  button->actions.insert(button->actions.begin(), md::Button::Show{md::ObjectRef(&gone), true});
+  tw.world->remove(gone);
+  tw.frames(1);
+  EXPECT_TRUE(button->press());
+  EXPECT_EQ(tw.errors(), 1u);
+  EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(ButtonTest, AnOpenActionAsksForTheSceneAtFrameEnd) {
+  button->actions = {md::Button::Open{3}};
+  button->press();
+  EXPECT_EQ(tw.world->sceneIndex(), -1);
+}
+
+}  // namespace
