@@ -418,7 +418,10 @@ void World::openScene(int index) {
   if (index < 0 || index >= sceneSource_->count())
     throw Fault("no scene with build index " + std::to_string(index));
   pendingScene_.reset();
-  sceneSource_->prepare(*this, index);
+  // Built before the old scene goes, so a faulty file leaves the open scene as it is; the
+  // new objects are not indexed or alive until the commit below.
+  Batch batch(*this);
+  sceneSource_->build(*this, index, batch);
   if (services_.store) services_.store->commit();
 
   std::vector<SceneObject*> roots;
@@ -428,7 +431,7 @@ void World::openScene(int index) {
   flushRemovals();
 
   sceneIndex_ = index;
-  sceneSource_->open(*this, index);
+  batch.commit();
   // A new object that removes itself while coming to life (a second holder) goes at once.
   flushRemovals();
   if (services_.store) services_.store->commit();

@@ -23,17 +23,7 @@ namespace md {
 class PreferenceStore;
 class DebugLog;
 
-/// Opens scenes by build index (implemented by the scene loader).
-class SceneSource {
- public:
-  virtual ~SceneSource() = default;
-  /// Reads scene `index` ahead of the change; throws LoadError, and the old scene stays.
-  virtual void prepare(World& world, int index) { (void)world; (void)index; }
-  /// Builds scene `index` into the world; throws LoadError naming the file.
-  virtual void open(World& world, int index) = 0;
-  /// Number of scenes in the build list.
-  virtual int count() const = 0;
-};
+class SceneSource;
 
 /// A subsystem that runs at step 3 of the frame (physics).
 class FrameSystem {
@@ -215,6 +205,17 @@ class World {
   SceneSource* sceneSource_ = nullptr;
   std::optional<int> pendingScene_;
   int sceneIndex_ = -1;
+};
+
+/// The scene list: builds scenes by build index (implemented by the scene loader).
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  /// Builds scene `index` into `batch` without committing it; throws LoadError naming the
+  /// file, and then the open scene stays as it is.
+  virtual void build(World& world, int index, World::Batch& batch) = 0;
+  /// Number of scenes in the build list.
+  virtual int count() const = 0;
 };
 
 template <class T>

@@ -47,16 +47,12 @@ const SceneFile& SceneLibrary::parsed(int index, const TypeRegistry& registry) {
   return *it->second;
 }
 
-void SceneLibrary::prepare(World& world, int index) { parsed(index, world.registry()); }
-
-void SceneLibrary::open(World& world, int index) {
+void SceneLibrary::build(World& world, int index, World::Batch& batch) {
   const SceneFile& file = parsed(index, world.registry());
   for (const MaterialDesc& m : file.materials) world.material(m.name, m.color);
-  World::Batch batch(world);
   SceneBuilder builder(batch, file, file.path, nullptr);
   for (const ObjectDesc& o : file.objects) builder.build(o, nullptr);
   builder.finish();
-  batch.commit();
 }
 
 void SceneLibrary::check(const TypeRegistry& registry, int index) {

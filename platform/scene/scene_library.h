@@ -22,10 +22,8 @@ class SceneLibrary : public SceneSource {
   ~SceneLibrary() override;
 
   int count() const override { return static_cast<int>(files_.size()); }
-  /// Builds scene `index` into `world`; throws LoadError and leaves the world unchanged.
-  void open(World& world, int index) override;
-  /// Parses scene `index` (cached), so a faulty file is refused before the old scene goes.
-  void prepare(World& world, int index) override;
+  /// Builds scene `index` into `batch`; throws LoadError naming the file.
+  void build(World& world, int index, World::Batch& batch) override;
   /// The scene file of a build index, relative to the folder.
   const std::string& file(int index) const { return files_.at(static_cast<std::size_t>(index)); }
   /// The folder holding build.json.

@@ -18,10 +18,8 @@ class CodeScenes : public md::SceneSource {
   explicit CodeScenes(int count) : scenes_(static_cast<std::size_t>(count)) {}
   /// Sets what scene `index` holds.
   void set(int index, Build build) { scenes_.at(static_cast<std::size_t>(index)) = std::move(build); }
-  void open(md::World& world, int index) override {
-    md::World::Batch batch(world);
+  void build(md::World&, int index, md::World::Batch& batch) override {
     if (const Build& build = scenes_.at(static_cast<std::size_t>(index))) build(batch);
-    batch.commit();
   }
   int count() const override { return static_cast<int>(scenes_.size()); }
 

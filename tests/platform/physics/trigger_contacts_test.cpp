@@ -219,7 +219,7 @@ TEST_F(TriggerContactTest, AFaultInOneHookIsLoggedAndTheOthersStillHear) {
 
 // Opens empty scenes: changing scene just clears the old one.
 struct EmptyScenes : md::SceneSource {
-  void open(md::World&, int) override {}
+  void build(md::World&, int, md::World::Batch&) override {}
   int count() const override { return 1; }
 };
 

@@ -167,6 +167,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", ": object 'A': unknown field 'colour'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SceneLibraryTest, ARefusedSceneLeavesTheOpenSceneAsItWas) {
+  dir.write("build.json", R"({"scenes": ["good.json", "bad.json"]})");
+  dir.write("good.json", R"({"objects": [{"name": "Menu", "components": [{"type": "Text", "text": "hello"}]}]})");
+  dir.write("bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "Nowhere"}]}]})");
+  lib = std::make_unique<md::SceneLibrary>(dir.path().string());
+  tw.world->setSceneSource(lib.get());
+  tw.world->openScene(0);
+  EXPECT_THROW(tw.world->openScene(1), md::LoadError);
+  EXPECT_EQ(tw.world->sceneIndex(), 0);
+  ASSERT_NE(tw.world->find("Menu"), nullptr);
+  EXPECT_EQ(tw.world->find("Menu")->get<md::Text>()->text, "hello");
+  EXPECT_EQ(tw.world->objects().size(), 1u);
+
+  // Asked for during a frame, the refusal is logged and the frame goes on.
+  tw.world->requestScene(1);
+  tw.frames(1);
+  EXPECT_EQ(tw.errors(), 1u);
+  EXPECT_EQ(tw.world->sceneIndex(), 0);
+  EXPECT_NE(tw.world->find("Menu"), nullptr);
+}
+
 TEST_F(SceneLibraryTest, CheckBuildsEveryTemplateAgainstTheSceneWithoutRunningAnything) {
   std::vector<std::string> seen;
   gSeen = &seen;
