@@ -1,6 +1,7 @@
 #include "support/test_world.h"
 
 #include "game/register_game.h"
+#include "platform/physics/box_collider.h"
 #include "platform/register_platform.h"
 
 namespace mdtest {
@@ -21,6 +22,13 @@ md::World& TestWorld::make() {
   s.audio = &audio;
   world = std::make_unique<md::World>(registry, s);
   return *world;
+}
+
+md::Collider& TestWorld::taggedCollider(const std::string& tag) {
+  md::SceneObject& o = world->createObject("Tagged " + tag);
+  o.setTag(tag);
+  o.setActive(false);
+  return o.add<md::BoxCollider>();
 }
 
 void TestWorld::frames(int n, float dt) {

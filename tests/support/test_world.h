@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/device/device.h"
 #include "platform/log/debug_log.h"
+#include "platform/physics/collider.h"
 #include "platform/settings/settings.h"
 #include "platform/store/memory_store.h"
 
@@ -32,6 +33,9 @@ struct TestWorld {
   md::World& make();
   /// Runs `n` frames of `dt` seconds.
   void frames(int n, float dt = 1.0f / 60.0f);
+  /// A hidden collider tagged `tag`, for handing to a component's contact hooks by hand:
+  /// only its tag is read, and being hidden keeps it out of any physics.
+  md::Collider& taggedCollider(const std::string& tag);
   /// Error lines logged so far.
   std::size_t errors() const { return log.countLevel(md::LogLevel::Error); }
 };

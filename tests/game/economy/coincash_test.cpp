@@ -5,7 +5,6 @@
 
 #include "game/economy/money.h"
 #include "platform/audio/audio_source.h"
-#include "platform/physics/box_collider.h"
 #include "support/test_world.h"
 
 namespace {
@@ -23,12 +22,7 @@ class CoincashTest : public ::testing::Test {
 
   game::Coincash& pickupCoin() { return tw.world->createObject("PickupCoin").add<game::Coincash>(); }
 
-  md::Collider& toucher(const char* tag) {
-    md::SceneObject& o = tw.world->createObject("Toucher");
-    o.setTag(tag);
-    o.setActive(false);  // only the tag is read; kept out of the physics
-    return o.add<md::BoxCollider>();
-  }
+  md::Collider& toucher(const std::string& tag) { return tw.taggedCollider(tag); }
 
   mdtest::TestWorld tw;
   game::Money* wallet = nullptr;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/economy/money.h"
-#include "platform/physics/box_collider.h"
 #include "support/test_world.h"
 
 namespace {
@@ -30,12 +29,7 @@ class CoinsTest : public ::testing::Test {
     return spawnVehicle(all);
   }
 
-  md::Collider& trigger(const std::string& tag) {
-    md::SceneObject& o = tw.world->createObject("Trigger");
-    o.setTag(tag);
-    o.setActive(false);  // only the tag is read; kept out of the physics
-    return o.add<md::BoxCollider>();
-  }
+  md::Collider& trigger(const std::string& tag) { return tw.taggedCollider(tag); }
 
   mdtest::TestWorld tw;
   game::Money* wallet = nullptr;

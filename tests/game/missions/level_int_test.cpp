@@ -10,19 +10,13 @@
 
 #include "game/economy/money.h"
 #include "platform/ui/button.h"
-#include "platform/physics/box_collider.h"
 #include "support/test_world.h"
 
 namespace {
 
 struct Scene {
   Scene() { tw.withGameTypes().make(); }
-  md::Collider& trigger(const std::string& tag) {
-    md::SceneObject& o = tw.world->createObject("FinishTrigger");
-    o.setTag(tag);
-    o.setActive(false);  // only the tag is read; kept out of the physics
-    return o.add<md::BoxCollider>();
-  }
+  md::Collider& trigger(const std::string& tag) { return tw.taggedCollider(tag); }
   mdtest::TestWorld tw;
 };
 

@@ -58,10 +58,21 @@ TEST_F(ButtonTest, AFaultInOneActionIsLoggedAndTheRestStillRun) {
   EXPECT_FALSE(panel->activeSelf());
 }
 
+// Four empty scenes, to see when an open action takes effect.
+struct EmptyScenes : md::SceneSource {
+  void build(md::World&, int, md::World::Batch&) override {}
+  int count() const override { return 4; }
+};
+
 TEST_F(ButtonTest, AnOpenActionAsksForTheSceneAtFrameEnd) {
+  EmptyScenes scenes;
+  tw.world->setSceneSource(&scenes);
   button->actions = {md::Button::Open{3}};
   button->press();
   EXPECT_EQ(tw.world->sceneIndex(), -1);
+  tw.frames(1);
+  EXPECT_EQ(tw.world->sceneIndex(), 3);
+  tw.world->setSceneSource(nullptr);
 }
 
 }  // namespace
