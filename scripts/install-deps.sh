@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config
+packages=(cmake ninja-build g++ pkg-config ccache
           libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 
