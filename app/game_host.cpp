@@ -47,6 +47,10 @@ GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.
     device_ = std::make_unique<md::DesktopDevice>(log_);
   }
 
+  const md::AdSettings ads = md::readAdSettings(settings_);
+  videoAds_ = std::make_unique<md::SimulatedVideoAds>(ads.video);
+  bannerAds_ = std::make_unique<md::SimulatedBannerAds>(ads.banner);
+
   scenes_ = std::make_unique<md::SceneLibrary>(options.scenesDir.empty() ? dataDir() + "/scenes" : options.scenesDir);
 
   md::Services services;
@@ -55,7 +59,11 @@ GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.
   services.device = device_.get();
   services.settings = &settings_;
   services.audio = &audio_;
+  services.videoAds = videoAds_.get();
+  services.bannerAds = bannerAds_.get();
   world_ = std::make_unique<md::World>(registry_, services);
+  world_->addServiceClock(*videoAds_);
+  world_->addServiceClock(*bannerAds_);
   world_->addSystem(std::make_unique<md::PhysicsWorld>(*world_));
   world_->setSceneSource(scenes_.get());
 }

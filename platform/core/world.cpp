@@ -55,6 +55,15 @@ void World::frame(float unscaledDelta) {
   time_.unscaledTime += unscaledDelta;
   time_.gameTime += time_.deltaTime;
 
+  // 1a. Service clocks advance; ad results and events that fell due are delivered.
+  for (ServiceClock* clock : serviceClocks_) {
+    try {
+      clock->advance(unscaledDelta);
+    } catch (const std::exception& e) {
+      reportFault(nullptr, "service clock", e.what());
+    }
+  }
+
   // 2. Before-first-frame steps of components switched on since the last frame.
   runStarts();
 

@@ -112,6 +112,8 @@ class World {
   Material& material(const std::string& name, const Color& color);
   /// The material with this name, or null.
   Material* findMaterial(std::string_view name) const;
+  /// Adds a service clock advanced at step 1a; the service must outlive the world.
+  void addServiceClock(ServiceClock& clock) { serviceClocks_.push_back(&clock); }
   /// Adds a step-3 system (physics); the world owns it.
   void addSystem(std::unique_ptr<FrameSystem> system);
   template <class T>
@@ -201,6 +203,7 @@ class World {
   bool listsDirty_ = false;
 
   std::vector<std::unique_ptr<FrameSystem>> systems_;
+  std::vector<ServiceClock*> serviceClocks_;
   std::map<std::string, std::unique_ptr<Material>, std::less<>> materials_;
   SceneSource* sceneSource_ = nullptr;
   std::optional<int> pendingScene_;
