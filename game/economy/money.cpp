@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/ads/rewarded_video.h"
 #include "platform/core/fault.h"
 #include "platform/core/world.h"
 #include "platform/store/preference_store.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* kCashKey = "Cash";
 constexpr int32_t kChasePayout = 400;
 constexpr int32_t kChaseFine = -500;
+constexpr int32_t kRewardedVideoPay = 30000;
 
 struct FixedAmount {
   std::string_view name;
@@ -66,6 +68,7 @@ void Money::describe(md::TypeBuilder<Money>& t) {
     const int32_t amount = f.amount;
     t.op(std::string(f.name), [amount](Money& m) { m.add(amount); });
   }
+  t.op("ShowRewardedAd", &Money::ShowRewardedAd);
 }
 
 void Money::onStart() { Cash = world().store().getInt(kCashKey, Cash); }
@@ -87,6 +90,14 @@ void Money::Add30() { add(fixedAmount("Add30")); }
 void Money::Add1000Coincash() { add(fixedAmount("Add1000Coincash")); }
 
 void Money::Add2000Cash() { add(fixedAmount("Add2000Cash")); }
+
+void Money::ShowRewardedAd() {
+  showRewardedVideo(*this, [this](md::ShowResult result) { HandleShowResult(result); });
+}
+
+void Money::HandleShowResult(md::ShowResult result) {
+  if (rewardedVideoWatched(world().log(), result)) add(kRewardedVideoPay);
+}
 
 void Money::timedEvent(int32_t amount, md::ObjectRef& shown, md::ObjectRef& hidden) {
   if (now() <= nextPayoutTime_) return;

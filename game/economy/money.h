@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/ads/video_ads.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/registry.h"
@@ -23,7 +24,7 @@ class Money : public md::Component {
   ///   "Cashpos"      object        shown by a payout, hidden by a fine     default none
   ///   "Cashneg"      object        shown by a fine, hidden by a payout     default none
   /// Operations (fixed amounts): Add2000Cash (+2000), Add1000Coincash (+100), Add180 ...
-  ///   Add10 in steps of 10, Add0, Add30cash (+30), minus200 (-200).
+  ///   Add10 in steps of 10, Add0, Add30cash (+30), minus200 (-200); ShowRewardedAd.
   static void describe(md::TypeBuilder<Money>& t);
 
   /// Loads the stored balance, keeping the scene's own when the store holds none.
@@ -39,6 +40,11 @@ class Money : public md::Component {
   void Add1000Coincash();
   /// Pays the level reward (+2000).
   void Add2000Cash();
+
+  /// Shows a rewarded video when one is ready; nothing happens, and nothing is said, otherwise.
+  void ShowRewardedAd();
+  /// The rewarded video's outcome: logged; when finished, +30000.
+  void HandleShowResult(md::ShowResult result);
 
   /// Game time after which the next timed payout or fine is due (0 until the first one).
   float nextPayoutTime() const { return nextPayoutTime_; }

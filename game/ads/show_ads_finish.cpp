@@ -1,0 +1,25 @@
+#include "game/ads/show_ads_finish.h"
+
+#include "game/ads/simple_ads.h"
+#include "platform/core/fault.h"
+#include "platform/core/world.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kHudObject = "HudCanvas2";
+constexpr const char* kDeliverTag = "Deliver";
+}  // namespace
+
+void ShowAdsFinish::describe(md::TypeBuilder<ShowAdsFinish>& t) { t.field("Canvas", &ShowAdsFinish::Canvas); }
+
+void ShowAdsFinish::onStart() { Canvas = world().find(kHudObject); }
+
+void ShowAdsFinish::onTriggerExit(md::Collider& other) {
+  if (other.object().tag() != kDeliverTag) return;
+  auto* ads = Canvas->get<SimpleAds>();
+  if (!ads) throw md::Fault("object '" + Canvas->path() + "' carries no SimpleAds");
+  ads->ShowVideoAd();
+}
+
+}  // namespace game
