@@ -263,6 +263,11 @@ const std::vector<CommandDef>& expectCommands() {
       {"url", "expect url \"ADDRESS\" N", false, parseUrl},
       {"played", "expect played OBJECT N", false, parsePlayed},
       {"volume", "expect volume X", false, parseVolume},
+      {"ads",
+       "expect ads asked PLACEMENT N | expect ads shown PLACEMENT|bannerInterstitial N | "
+       "expect ads requested banner|bannerInterstitial N | expect ads live banner|bannerInterstitial N | "
+       "expect ads initialised video|banner N | expect ads playing PLACEMENT|none",
+       false, parseExpectAds},
   };
   return table;
 }
