@@ -19,7 +19,7 @@ void AudioSource::play() {
   if (isPlaying()) ++restarts_;
   ++plays_;
   startedAt_ = world().time().unscaledTime;
-  if (Audio* audio = world().services().audio) audio->startClip(clip);
+  world().services().audio->startClip(clip);
 }
 
 bool AudioSource::isPlaying() const {
