@@ -53,10 +53,17 @@ md::AdEvents logging(md::Component& owner, const EventLines& lines) {
 }  // namespace
 
 void BannerAds::describe(md::TypeBuilder<BannerAds>& t) {
-  t.op("ShowAds", &BannerAds::ShowAds);
-  t.op("RequestBanner", &BannerAds::RequestBanner);
-  t.op("RequestInterstitial", &BannerAds::RequestInterstitial);
-  t.op("ShowInterstitial", &BannerAds::ShowInterstitial);
+  t.about(
+      "The banner placement of the menus: starts the banner ad service with the setting \"ads.banner.appId\", "
+      "shows a standard banner at the top of the screen and loads an interstitial ahead; each event of either "
+      "writes its line to the debug log. Both go with the component's scene.");
+  t.op("ShowAds", &BannerAds::ShowAds).doc("requests a banner, then an interstitial");
+  t.op("RequestBanner", &BannerAds::RequestBanner)
+      .doc("replaces the banner: the old view goes, a new one of unit \"ads.banner.bannerUnit\" loads");
+  t.op("RequestInterstitial", &BannerAds::RequestInterstitial)
+      .doc("replaces the interstitial: the old one goes, a new one of unit \"ads.banner.interstitialUnit\" loads");
+  t.op("ShowInterstitial", &BannerAds::ShowInterstitial)
+      .doc("shows the interstitial when it has finished loading, and logs \"Interstitial showed\"; nothing otherwise");
 }
 
 void BannerAds::onStart() {

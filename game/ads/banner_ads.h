@@ -13,9 +13,9 @@ namespace game {
 
 class BannerAds : public md::Component {
  public:
-  /// No scene-file fields. Reads the settings "ads.banner.appId" once before the first
-  /// frame and "ads.banner.bannerUnit", "ads.banner.interstitialUnit" at each request.
-  /// Operations: ShowAds, RequestBanner, RequestInterstitial, ShowInterstitial.
+  /// No scene-file fields; the operations are documented at registration (docs/components.md).
+  /// Reads the settings "ads.banner.appId" once before the first frame and
+  /// "ads.banner.bannerUnit", "ads.banner.interstitialUnit" at each request.
   static void describe(md::TypeBuilder<BannerAds>& t);
 
   /// Starts the banner service, then requests a banner and an interstitial.

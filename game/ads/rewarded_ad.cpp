@@ -7,8 +7,12 @@
 namespace game {
 
 void RewardedAd::describe(md::TypeBuilder<RewardedAd>& t) {
-  t.field("moneyclass", &RewardedAd::moneyclass);
-  t.op("ShowRewardedAd", &RewardedAd::ShowRewardedAd);
+  t.about(
+      "The rewarded video for vehicle 2, on the showroom's vehicle-2 control: watched to the end, it unlocks "
+      "vehicle 2 through the wallet's BuyVehicle2, without charge.");
+  t.field("moneyclass", &RewardedAd::moneyclass).doc("the Money whose BuyVehicle2 unlocks vehicle 2");
+  t.op("ShowRewardedAd", &RewardedAd::ShowRewardedAd)
+      .doc("shows a \"rewardedVideo\" when one is ready; nothing happens, and nothing is said, otherwise");
 }
 
 void RewardedAd::ShowRewardedAd() {

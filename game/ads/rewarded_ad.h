@@ -12,9 +12,7 @@ namespace game {
 
 class RewardedAd : public md::Component {
  public:
-  /// Scene-file fields:
-  ///   "moneyclass"  component  the Money whose BuyVehicle2 unlocks vehicle 2  default none
-  /// Operations: ShowRewardedAd.
+  /// Scene-file fields and operations are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<RewardedAd>& t);
 
   /// Shows a rewarded video when one is ready; nothing happens, and nothing is said, otherwise.

@@ -11,7 +11,14 @@ constexpr const char* kHudObject = "HudCanvas2";
 constexpr const char* kDeliverTag = "Deliver";
 }  // namespace
 
-void ShowAdsFinish::describe(md::TypeBuilder<ShowAdsFinish>& t) { t.field("Canvas", &ShowAdsFinish::Canvas); }
+void ShowAdsFinish::describe(md::TypeBuilder<ShowAdsFinish>& t) {
+  t.about(
+      "The delivery-exit interstitial, on the player's vehicle: each end of a contact with a trigger tagged "
+      "\"Deliver\" requests an interstitial through the SimpleAds of HudCanvas2, ready or not.");
+  t.field("Canvas", &ShowAdsFinish::Canvas)
+      .doc("carries the SimpleAds; replaced before the first frame by the object named \"HudCanvas2\" (none in a "
+           "scene without one)");
+}
 
 void ShowAdsFinish::onStart() { Canvas = world().find(kHudObject); }
 

@@ -11,10 +11,7 @@ namespace game {
 
 class ShowAdsFinish : public md::Component {
  public:
-  /// Scene-file fields:
-  ///   "Canvas"  object  carries the SimpleAds that shows the interstitial; replaced once
-  ///                     before the first frame by the object named "HudCanvas2" (empty
-  ///                     in a scene without one)                           default none
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<ShowAdsFinish>& t);
 
   /// Finds the HUD that carries SimpleAds.

@@ -11,7 +11,13 @@ namespace {
 constexpr bool kTestMode = true;  // this game serves test videos only
 }  // namespace
 
-void SimpleAds::describe(md::TypeBuilder<SimpleAds>& t) { t.op("ShowVideoAd", &SimpleAds::ShowVideoAd); }
+void SimpleAds::describe(md::TypeBuilder<SimpleAds>& t) {
+  t.about(
+      "The scene-start interstitial, on HudCanvas2: starts the video ad service with the setting "
+      "\"ads.video.gameId\" in test mode and shows an interstitial as soon as one is ready, asking once a frame.");
+  t.op("ShowVideoAd", &SimpleAds::ShowVideoAd)
+      .doc("shows an interstitial of the default placement at once, without asking whether one is ready");
+}
 
 void SimpleAds::onStart() {
   videoAdsOf(world()).initialise(adIdentifier(world(), md::kVideoGameIdSetting), kTestMode);

@@ -11,8 +11,8 @@ namespace game {
 
 class SimpleAds : public md::Component {
  public:
-  /// No scene-file fields. Reads the setting "ads.video.gameId" once before the first
-  /// frame. Operations: ShowVideoAd.
+  /// No scene-file fields; the operation is documented at registration (docs/components.md).
+  /// Reads the setting "ads.video.gameId" once before the first frame.
   static void describe(md::TypeBuilder<SimpleAds>& t);
 
   /// Starts the video service in test mode, then the wait for the scene-start interstitial.

@@ -68,7 +68,8 @@ void Money::describe(md::TypeBuilder<Money>& t) {
     const int32_t amount = f.amount;
     t.op(std::string(f.name), [amount](Money& m) { m.add(amount); });
   }
-  t.op("ShowRewardedAd", &Money::ShowRewardedAd);
+  t.op("ShowRewardedAd", &Money::ShowRewardedAd)
+      .doc("shows a \"rewardedVideo\" when one is ready; watched to the end, it adds 30000 and stores the balance");
 }
 
 void Money::onStart() { Cash = world().store().getInt(kCashKey, Cash); }

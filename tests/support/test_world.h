@@ -24,7 +24,7 @@ struct TestWorld {
   md::DebugLog log;
   md::RecordingDevice device;
   md::Settings settings;
-  md::Audio audio;
+  md::RecordingAudio audio;
   md::SimulatedVideoAds videoAds{md::VideoAdBehaviour{}};
   md::SimulatedBannerAds bannerAds{md::BannerAdBehaviour{}};
   std::unique_ptr<md::World> world;  // last: it goes before the services it uses
