@@ -184,8 +184,8 @@ class Parser {
       const json& v = *it;
       if (key == "name") continue;
       if (key == "extends" && derived && parentPath.empty()) continue;
-      if (ownKey(where, key, v, d)) {
-      } else if (key == "components") {
+      if (ownKey(where, key, v, d)) continue;
+      if (key == "components") {
         if (!v.is_array()) throw LoadError(where + ", field 'components': expected a list");
         for (const auto& c : v) d.components.push_back(component(where, c));
       } else if (key == "children") {
@@ -267,6 +267,7 @@ class Parser {
       throw LoadError(where + ", field 'instance': instances expand this scene beyond " +
                       std::to_string(kMaxExpandedObjects) + " objects");
     d.name = label;
+    d.instance = true;
     applyOverrides(path, kind, objPath, tmpl, j, d);
     return d;
   }
@@ -274,14 +275,14 @@ class Parser {
   // Applies the overrides of `j` to `d`, a copy (or a child of a copy) of template `tmpl`:
   // own keys replace, components and children name what they change.
   void applyOverrides(const std::string& path, const char* kind, const std::string& objPath, const std::string& tmpl,
-                const json& j, ObjectDesc& d) {
+                      const json& j, ObjectDesc& d) {
     const std::string where = path + ": " + kind + " '" + objPath + "'";
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
       const json& v = *it;
       if (key == "name" || key == "instance") continue;
-      if (ownKey(where, key, v, d)) {
-      } else if (key == "components") {
+      if (ownKey(where, key, v, d)) continue;
+      if (key == "components") {
         if (!v.is_array()) throw LoadError(where + ", field 'components': expected a list");
         for (const auto& c : v) overrideComponent(where, tmpl, c, d);
       } else if (key == "children") {
