@@ -34,7 +34,7 @@ GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.
       ownedStore_ = std::make_unique<md::MemoryStore>();
     } else {
       // A damaged file is moved aside and replaced; the line saying so is told at start().
-      md::OpenedStore opened = md::openStoreRecovering(options.storePath);
+      md::OpenedStore opened = md::openStoreRecovering(options.storePath, options.storeWaits);
       storeNotice_ = std::move(opened.notice);
       sqliteStore_ = opened.store.get();
       ownedStore_ = std::move(opened.store);

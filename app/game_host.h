@@ -15,10 +15,7 @@
 #include "platform/scene/scene_library.h"
 #include "platform/settings/settings.h"
 #include "platform/store/preference_store.h"
-
-namespace md {
-class SqliteStore;
-}
+#include "platform/store/sqlite_store.h"
 
 namespace app {
 
@@ -31,6 +28,8 @@ struct HostOptions {
   md::PreferenceStore* store = nullptr;
   /// The sound output (the desktop's); null: a recording, silent one.
   md::Audio* audio = nullptr;
+  /// How long the store file waits for another program's lock.
+  md::StoreWaits storeWaits;
 };
 
 /// Hears every stored write: key and value.

@@ -418,8 +418,8 @@ void SqliteStore::close() {
     try {
       commitWaiting(waits_.exitMs);
     } catch (const StoreError& e) {
-      problem = std::to_string(pending_.size()) + " stored keys not saved after " + std::to_string(attempt + 1) +
-                " attempts: " + e.reason();
+      problem = std::to_string(pending_.size()) + (pending_.size() == 1 ? " stored key" : " stored keys") +
+                " not saved after " + std::to_string(attempt + 1) + " attempts: " + e.reason();
     }
   }
   std::string problemPath = path_;

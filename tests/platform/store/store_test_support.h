@@ -16,12 +16,13 @@
 
 namespace mdtest {
 
-/// A new empty folder under the system's temporary folder, removed with everything in it.
+/// A new empty folder, removed with everything in it.
 /// (Named apart from tests/support's TempDir: the linker would take two classes of one name for one.)
 class StoreDir {
  public:
-  StoreDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "md-store-XXXXXX").string();
+  /// A folder under `base` (the system's temporary folder when empty).
+  explicit StoreDir(const std::filesystem::path& base = {}) {
+    std::string pattern = ((base.empty() ? std::filesystem::temp_directory_path() : base) / "md-store-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
@@ -29,6 +30,12 @@ class StoreDir {
   ~StoreDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+  }
+  /// A folder in memory when there is one (/dev/shm): for tests that write a lot and need
+  /// no power-cut safety, since syncs cost nothing there.
+  static std::filesystem::path memoryBase() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::path();
   }
   /// `name` inside the folder.
   std::string file(const std::string& name) const { return (path_ / name).string(); }
