@@ -2,7 +2,7 @@
 // start, between frames, inside a frame's commit, inside its clean exit. After each kill
 // the store opens as it is, with every commit that was done.
 //
-// A longer run: MD_STORE_CRASH_TRIALS=3000 build/tests/melondrive_tests --gtest_filter='*KilledAtRandom*'
+// A longer run (docs/store-file.md): MD_STORE_CRASH_TRIALS=3000 build/tests/melondrive_tests --gtest_filter='*KilledAtRandom*'
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 // the closing copy, inside the recovery of an earlier kill. After each kill the file opens
 // and holds every commit that was reported done.
 //
-// A longer run: MD_STORE_CRASH_TRIALS=5000 build/tests/melondrive_tests --gtest_filter='StoreCrash*'
+// A longer run (docs/store-file.md): MD_STORE_CRASH_TRIALS=5000 build/tests/melondrive_tests --gtest_filter='StoreCrash*'
 #include <gtest/gtest.h>
 
 #include <cstdint>
