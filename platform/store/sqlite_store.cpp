@@ -305,13 +305,15 @@ void createStoreFile(const std::string& path, const std::function<void(sqlite3*,
   // Companions beside a file that holds no database belong to none; SQLite would apply
   // them to the new file.
   removeCompanions(path);
-  if (::link(temp.c_str(), path.c_str()) == 0) {
+  // A link never replaces a file: whatever else appeared at the path meanwhile is kept.
+  const int err = ::link(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+  if (err == 0 || (err == EEXIST && fs::file_size(path, ec) > 0 && !ec)) {
     ::unlink(temp.c_str());
-  } else if (errno == EEXIST || errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
+  } else if (err == EEXIST || err == EPERM || err == EOPNOTSUPP || err == EXDEV || err == EMLINK) {
     // An empty file stands at the path, or the file system has no hard links.
     if (::rename(temp.c_str(), path.c_str()) != 0) failed("cannot move into place", errno);
   } else {
-    failed("cannot move into place", errno);
+    failed("cannot move into place", err);
   }
   syncFolder(fs::path(path).parent_path());
 }
