@@ -147,7 +147,7 @@ std::string cleanStore(const std::string& path) {
 TEST(SqliteStoreRefusal, AStoreWithOneChangedByteOrCutShortIsRefusedOrKeepsEveryWrite) {
   // Every damaged file either is refused, left as it was, or takes writes and reads them
   // back: never a second row under one key, never a run whose commits all fail.
-  TempDir dir;
+  TempDir dir(TempDir::memoryBase());
   const std::string path = dir.file("progress.db");
   const std::string original = cleanStore(path);
   std::mt19937 rng(20240611);

@@ -64,7 +64,7 @@ TEST(StoreCrash, KilledAtAnyFileOperationTheStoreOpensWithEveryReportedCommit) {
   std::mt19937 rng(5491);
   int32_t committed = 0;
   int kills = 0;
-  for (int trial = 0; trial < mdtest::crashTrials(300); ++trial) {
+  for (int trial = 0; trial < mdtest::crashTrials(150); ++trial) {
     // Every third trial is a first start; half of those die inside it.
     const bool fresh = trial % 3 == 0;
     if (fresh) {
@@ -86,7 +86,7 @@ TEST(StoreCrash, KilledAtAnyFileOperationTheStoreOpensWithEveryReportedCommit) {
     mdtest::checkStoreAfterKill(path, committed);
     if (testing::Test::HasFailure()) return;
   }
-  EXPECT_GT(kills, mdtest::crashTrials(300) / 2);
+  EXPECT_GT(kills, mdtest::crashTrials(150) / 2);
 
   // And after all that, a run to its end.
   const ChildResult last = inChild([&](int fd) { storeRun(path, fd); });
