@@ -6,6 +6,7 @@
 #include "platform/ads/ad_settings.h"
 #include "platform/core/world.h"
 #include "platform/log/debug_log.h"
+#include "platform/log/printable.h"
 
 namespace game {
 
@@ -43,7 +44,8 @@ md::AdEvents logging(md::Component& owner, const EventLines& lines) {
   };
   md::AdEvents events;
   events.loaded = [say, lines] { say(lines.loaded); };
-  events.failedToLoad = [say, lines](const std::string& message) { say(lines.failedToLoad + message); };
+  // The message is the network's text: escaped, so the line stays one readable line.
+  events.failedToLoad = [say, lines](const std::string& message) { say(lines.failedToLoad + md::printable(message)); };
   events.opened = [say, lines] { say(lines.opened); };
   events.closed = [say, lines] { say(lines.closed); };
   events.leftApplication = [say, lines] { say(lines.leftApplication); };

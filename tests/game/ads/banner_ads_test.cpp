@@ -97,6 +97,11 @@ TEST_F(BannerAdsTest, EveryEventWritesItsLine) {
   EXPECT_EQ(info("HandleFailedToReceiveAd event received with message: No fill"), 1u);
   EXPECT_EQ(info("HandleInterstitialFailedToLoad event received with message: Network error"), 1u);
   EXPECT_EQ(tw.errors(), 0u);
+
+  service().pinLoadError(Kind::Banner, "line one\nline two");
+  ads->RequestBanner();
+  loaded();
+  EXPECT_EQ(tw.log.lines().back().text, "HandleFailedToReceiveAd event received with message: line one\\nline two");
 }
 
 TEST_F(BannerAdsTest, TheAdsGoWithTheComponent) {
