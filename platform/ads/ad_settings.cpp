@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/log/printable.h"
 #include "platform/settings/settings.h"
 
 namespace md {
@@ -14,8 +15,14 @@ namespace {
 constexpr std::string_view kVideoPrefix = "ads.video.";
 constexpr std::string_view kDefaultPlacement = "default";
 
+// Names and values are the file's text: escaped, so the message stays one readable line.
 [[noreturn]] void refuse(const Settings& s, const std::string& name, const std::string& what) {
-  throw std::runtime_error(s.origin(name) + ": setting '" + name + "' " + what + ", got '" + s.get(name) + "'");
+  throw std::runtime_error(s.origin(name) + ": setting '" + printable(name) + "' " + what + ", got '" +
+                           printable(s.get(name)) + "'");
+}
+
+[[noreturn]] void unknown(const Settings& s, const std::string& name) {
+  throw std::runtime_error(s.origin(name) + ": unknown setting '" + printable(name) + "'");
 }
 
 double seconds(const Settings& s, const std::string& name) {
@@ -51,7 +58,7 @@ void readPlacement(const Settings& s, const std::string& name, std::string_view 
     if (!result) refuse(s, name, "must be finished, skipped, failed or other");
     p.outcome = *result;
   } else {
-    throw std::runtime_error(s.origin(name) + ": unknown setting '" + name + "'");
+    unknown(s, name);
   }
 }
 
@@ -76,7 +83,7 @@ AdSettings readAdSettings(const Settings& s) {
       const std::string_view rest = n.substr(kVideoPrefix.size());
       const auto dot = rest.find('.');
       if (dot == std::string_view::npos || dot == 0 || rest.find('.', dot + 1) != std::string_view::npos)
-        throw std::runtime_error(s.origin(name) + ": unknown setting '" + name + "'");
+        unknown(s, name);
       readPlacement(s, name, rest.substr(0, dot), rest.substr(dot + 1), out);
     } else if (n == "ads.banner.loadSeconds") {
       out.banner.loadSeconds = seconds(s, name);
@@ -85,7 +92,7 @@ AdSettings readAdSettings(const Settings& s) {
     } else if (n == "ads.banner.interstitialLoadError") {
       out.banner.interstitialLoadError = value;
     } else if (n.starts_with("ads.")) {
-      throw std::runtime_error(s.origin(name) + ": unknown setting '" + name + "'");
+      unknown(s, name);
     }
   }
   return out;

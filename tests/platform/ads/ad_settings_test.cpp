@@ -72,6 +72,8 @@ TEST(AdSettingsTest, ABadSettingIsRefusedWithItsFileAndName) {
       {R"({"ads": {"video": {"a": {"b": {"length": "5"}}}}})", "unknown setting 'ads.video.a.b.length'"},
       {R"({"ads": {"banner": {"loadsSeconds": "1"}}})", "unknown setting 'ads.banner.loadsSeconds'"},
       {R"({"ads": {"sound": "on"}})", "unknown setting 'ads.sound'"},
+      {R"({"ads": {"video": {"default": {"length": "1\n2"}}}})",
+       "setting 'ads.video.default.length' must be a number of seconds, 0 or more, got '1\\n2'"},
   };
   for (const auto& c : cases) {
     const std::string path = dir.write("ads.json", c.json);
