@@ -58,10 +58,11 @@ int32_t saturatingAdd(int32_t balance, int32_t amount) {
 void Money::describe(md::TypeBuilder<Money>& t) {
   t.field("Cash", &Money::Cash);
   t.field("Cashtext", &Money::Cashtext);
-  t.reference("carselmen", "CarSelectMenu", &Money::carselmen);
+  t.reference("carselmen", "CarSelectMenu", &Money::carselmen).doc("the showroom, granting the vehicle purchases");
   for (int n = 1; n <= 8; ++n)
     t.reference(md::numbered("colorc", n), md::numbered("ColorChanger", n),
-                [n](Money& m) -> md::ComponentRef<md::Component>& { return m.colorc[n]; });
+                [n](Money& m) -> md::ComponentRef<md::Component>& { return m.colorc[n]; })
+        .doc(md::numbered("the paint component ColorChanger", n, ", granting its paint prices"));
   t.field("policechase", &Money::policechase);
   t.field("fines", &Money::fines);
   t.field("interval", &Money::interval);

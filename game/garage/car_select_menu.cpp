@@ -98,16 +98,19 @@ std::string flagKey(int k) { return md::numbered("locked", k); }
 }  // namespace
 
 void CarSelectMenu::describe(md::TypeBuilder<CarSelectMenu>& t) {
-  t.fields("Vehicle", &CarSelectMenu::Vehicle);
-  t.fields("Next", &CarSelectMenu::Next);
-  t.fields("Back", &CarSelectMenu::Back);
-  t.fields("Select", &CarSelectMenu::Select);
-  t.fields("Locked", &CarSelectMenu::Locked);
-  t.fields("ColorChanger", &CarSelectMenu::ColorChanger);
-  t.fields("locked", &CarSelectMenu::locked);
-  t.ops("Next", 2, 8, "void", [](CarSelectMenu& m, int k) { m.next(k); });
-  t.ops("Back", 1, 7, "void", [](CarSelectMenu& m, int k) { m.back(k); });
-  t.ops("confirmbuyvehicle", 2, 8, "", [](CarSelectMenu& m, int k) { m.confirmBuy(k); });
+  t.about("The showroom: steps through the eight display vehicles and marks vehicles 2 to 8 bought.");
+  t.fields("Vehicle", &CarSelectMenu::Vehicle).doc("the display vehicle of that number");
+  t.fields("Next", &CarSelectMenu::Next).doc("the forward control to the vehicle of that number");
+  t.fields("Back", &CarSelectMenu::Back).doc("the backward control to the vehicle of that number");
+  t.fields("Select", &CarSelectMenu::Select).doc("the vehicle's Select control");
+  t.fields("Locked", &CarSelectMenu::Locked).doc("the vehicle's Locked overlay, carrying its buy control");
+  t.fields("ColorChanger", &CarSelectMenu::ColorChanger).doc("the vehicle's paint panel");
+  t.fields("locked", &CarSelectMenu::locked)
+      .doc("ownership, any value but 0 = bought; replaced by the stored \"lockedN\" when created");
+  t.ops("Next", 2, 8, "void", [](CarSelectMenu& m, int k) { m.next(k); }).doc("the forward step to that vehicle");
+  t.ops("Back", 1, 7, "void", [](CarSelectMenu& m, int k) { m.back(k); }).doc("the backward step to that vehicle");
+  t.ops("confirmbuyvehicle", 2, 8, "", [](CarSelectMenu& m, int k) { m.confirmBuy(k); })
+      .doc("marks that vehicle bought (called by the wallet's BuyVehicleN)");
   checkRows(t.declared(), forwardSteps());
   checkRows(t.declared(), backwardSteps());
 }

@@ -14,17 +14,7 @@ namespace game {
 
 class CarSelectMenu : public md::Component {
  public:
-  /// Scene-file fields (objects all default to none):
-  ///   "Vehicle1" ... "Vehicle8"              object  the display vehicles
-  ///   "Next2" ... "Next8"                    object  forward controls; NextN leads to vehicle N
-  ///   "Back1" ... "Back7"                    object  backward controls; BackN leads to vehicle N
-  ///   "Select1" ... "Select8"                object  each vehicle's Select control
-  ///   "Locked2" ... "Locked8"                object  each lockable vehicle's Locked overlay
-  ///   "ColorChanger1" ... "ColorChanger8"    object  each vehicle's paint panel
-  ///   "locked2" ... "locked8"   whole number  ownership, not 0 = owned; replaced when the
-  ///                                           component is created by the stored value  default 0
-  /// Operations: Next2void ... Next8void, Back1void ... Back7void (the steps), and
-  /// confirmbuyvehicle2 ... confirmbuyvehicle8 (called by the wallet's purchases).
+  /// Fields and operations are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<CarSelectMenu>& t);
 
   /// Loads the ownership flags; nothing is shown or hidden until the first step.

@@ -16,17 +16,22 @@ std::string colourKey(int n) { return md::numbered("vehicle", n, "color"); }
 
 void ColorChanger::describe(md::TypeBuilder<ColorChanger>& t) {
   const int n = t.variant();
-  t.field(materialField(n), &ColorChanger::mat);
+  t.about("The paint shop of vehicle " + std::to_string(n) +
+          ": buys a colour for its paint material from the wallet and paints the stored one again.");
+  t.field(materialField(n), &ColorChanger::mat).doc("the vehicle's paint material, shared with its driving template; required");
   for (const PaintColour& c : kPaintColours)
     t.field<md::Color>(std::string(c.field), [number = c.number](ColorChanger& cc) -> md::Color& {
-      return cc.colour[number];
-    });
-  t.field(colourKey(n), &ColorChanger::colourNumber);
-  t.reference("moneyclass", "Money", &ColorChanger::moneyclass);
-  for (const PaintColour& c : kPaintColours) {
-    t.op(paintColourOperation(c), [number = c.number](ColorChanger& cc) { cc.buy(number); });
-    t.op(paintConfirmation(c), [number = c.number](ColorChanger& cc) { cc.confirm(number); });
-  }
+       return cc.colour[number];
+     }).doc("paint colour number " + std::to_string(c.number));
+  t.field(colourKey(n), &ColorChanger::colourNumber)
+      .doc("the colour number in force, 0 = none; replaced by the stored \"" + colourKey(n) + "\" when created");
+  t.reference("moneyclass", "Money", &ColorChanger::moneyclass).doc("the wallet that charges the prices");
+  for (const PaintColour& c : kPaintColours)
+    t.op(paintColourOperation(c), [number = c.number](ColorChanger& cc) { cc.buy(number); })
+        .doc("buys colour " + std::to_string(c.number) + " through the wallet's " + paintPriceOperation(n, c));
+  for (const PaintColour& c : kPaintColours)
+    t.op(paintConfirmation(c), [number = c.number](ColorChanger& cc) { cc.confirm(number); })
+        .doc("paints colour " + std::to_string(c.number) + " and stores it (called by the wallet)");
   const std::string field = materialField(n);
   t.validate([field](const ColorChanger& cc) {
     return cc.mat ? std::string() : "field '" + field + "' needs the vehicle's paint material";

@@ -16,15 +16,8 @@ namespace game {
 
 class ColorChanger : public md::Component {
  public:
-  /// Scene-file fields, for vehicle n:
-  ///   "veh<n>mat"       material      the vehicle's paint material; required  default none
-  ///   "Black", "white", "blue", "green", "yellow", "red", "pink", "blue2", "orange", "grey"
-  ///                     colour        the ten paint colours, numbers 1 to 10   default [1, 1, 1, 1]
-  ///   "vehicle<n>color" whole number  the colour number in force, 0 = none; replaced when the
-  ///                                   component is created by the stored value default 0
-  ///   "moneyclass"      component     the wallet (Money) charging the prices   default none
-  /// Operations: blackcolor ... greycolor (buy that colour; the panel's buttons) and
-  /// confirmblack ... confirmgrey (called by the wallet's price operations veh<n>black ...).
+  /// Fields and operations, named after the vehicle n (veh<n>mat, vehicle<n>color), are
+  /// documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<ColorChanger>& t);
 
   /// Restore pass: paints the stored colour again; nothing when none (or no colour number) is stored.

@@ -10,9 +10,10 @@ constexpr std::array<std::string_view, 5> kShapes{"box", "sphere", "cylinder", "
 }  // namespace
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
-  t.field("shape", &MeshRenderer::shape);
-  t.field("size", &MeshRenderer::size);
-  t.field("material", &MeshRenderer::material);
+  t.about("What an object is drawn as: a primitive shape of a size, with a shared material.");
+  t.field("shape", &MeshRenderer::shape).doc("box, sphere, cylinder, capsule or plane");
+  t.field("size", &MeshRenderer::size).doc("extent along each local axis, each above 0");
+  t.field("material", &MeshRenderer::material).doc("what it is drawn with; none draws plain white");
   t.validate([](const MeshRenderer& m) -> std::string {
     if (!knownShape(m.shape))
       return "field 'shape': unknown shape '" + m.shape + "' (expected box, sphere, cylinder, capsule or plane)";

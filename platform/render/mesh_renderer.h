@@ -15,10 +15,7 @@ namespace md {
 
 class MeshRenderer : public Component {
  public:
-  /// Scene-file fields:
-  ///   "shape"     string    box, sphere, cylinder, capsule or plane      default "box"
-  ///   "size"      vector    extent along each local axis, each above 0    default [1, 1, 1]
-  ///   "material"  material  what it is drawn with; none draws plain white default none
+  /// Fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<MeshRenderer>& t);
 
   /// True for the shapes a renderer can draw.

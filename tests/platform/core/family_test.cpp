@@ -22,9 +22,10 @@ class Lamp : public md::Component {
  public:
   static void describe(md::TypeBuilder<Lamp>& t) {
     const int n = t.variant();
-    t.field(md::numbered("lamp", n, "power"), &Lamp::power);
-    t.fields("Bulb", &Lamp::bulb);
-    t.ops("Switch", 2, 4, "on", [](Lamp& l, int k) { l.switched.push_back(k); });
+    t.field(md::numbered("lamp", n, "power"), &Lamp::power).doc("watts");
+    t.fields("Bulb", &Lamp::bulb).doc("a bulb");
+    t.op("Reset", [](Lamp& l) { l.switched.clear(); });
+    t.ops("Switch", 2, 4, "on", [](Lamp& l, int k) { l.switched.push_back(k); }).doc("switches that bulb on");
   }
   int32_t power = 0;
   md::Numbered<md::ObjectRef, 2, 4> bulb;
@@ -85,6 +86,10 @@ TEST(Family, OneClassRegisteredUnderSeveralNamesKnowsItsNumberAndNamesItsMembers
     // Only its own number's field: lamp1power belongs to Lamp1 alone.
     for (int other = 1; other <= 3; ++other)
       EXPECT_EQ(type->field(md::numbered("lamp", other, "power")) != nullptr, other == n);
+    // One doc documents the whole run declared with it, and nothing before it.
+    for (const md::FieldInfo& f : type->fields()) EXPECT_EQ(f.doc, f.name.starts_with("Bulb") ? "a bulb" : "watts");
+    for (const md::Operation& o : type->operations())
+      EXPECT_EQ(o.doc, o.name == "Reset" ? "" : "switches that bulb on") << o.name;
     std::unique_ptr<md::Component> c = type->create();
     EXPECT_EQ(&c->type(), type);
     EXPECT_EQ(c->typeName(), md::numbered("Lamp", n));
