@@ -104,8 +104,11 @@ void Money::spendThenGrant(const PricedAction& action) {
   if (!field) throw md::Fault("Money has no reference field '" + action.reference + "'");
   md::Component* granter = std::get<md::Component*>(field->get(*this));
   if (!granter) throw md::Fault("reference '" + action.reference + "' is empty");
+  const md::Operation* grant = granter->type().operation(action.grant);
+  if (!grant)
+    throw md::Fault(granter->typeName() + " on '" + granter->object().path() + "' has no operation '" + action.grant + "'");
   if (action.price) add(-*action.price);
-  md::callOperation(*granter, action.grant);
+  grant->call(*granter);
 }
 
 void Money::timedEvent(int32_t amount, md::ObjectRef& shown, md::ObjectRef& hidden) {

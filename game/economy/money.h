@@ -52,8 +52,8 @@ class Money : public md::Component {
   /// Unlocks vehicle 2 without charge (the rewarded video's prize).
   void BuyVehicle2();
   /// Runs a priced action: when the balance reaches the price, takes it, stores the balance,
-  /// then calls the grant; below the price nothing happens. The granter is checked first,
-  /// so a wallet missing its reference charges nothing.
+  /// then calls the grant; below the price nothing happens. The granter and its grant are
+  /// checked first, so a wallet missing its reference charges nothing.
   void spendThenGrant(const PricedAction& action);
 
   /// Game time after which the next timed payout or fine is due (0 until the first one).

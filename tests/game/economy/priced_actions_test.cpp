@@ -147,4 +147,26 @@ TEST_F(PricedActionTest, AWalletWithoutItsGranterChargesNothing) {
   EXPECT_EQ(tw.errors(), 2u);
 }
 
+// A granter that grants nothing: registered under the showroom's name, without its operations.
+class Mute : public md::Component {
+ public:
+  static void describe(md::TypeBuilder<Mute>&) {}
+};
+
+TEST(PricedAction, AGranterWithoutTheGrantChargesNothing) {
+  mdtest::TestWorld tw;
+  tw.registry.add<game::Money>("Money");
+  tw.registry.add<Mute>("CarSelectMenu");
+  md::World& w = tw.make();
+  auto& money = w.createObject("HudCanvas").add<game::Money>();
+  money.carselmen = &w.createObject("Showroom").add<Mute>();
+  money.Cash = 50000;
+  w.guarded(money, "test", [&] { money.type().operation("BuyVehicle3")->call(money); });
+  EXPECT_EQ(money.Cash, 50000);
+  EXPECT_EQ(tw.store.writes(), 0);
+  EXPECT_EQ(tw.log.count("Money on 'HudCanvas' failed in test: CarSelectMenu on 'Showroom' has no operation "
+                         "'confirmbuyvehicle3'"),
+            1u);
+}
+
 }  // namespace
