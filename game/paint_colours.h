@@ -32,7 +32,9 @@ inline constexpr std::array<PaintColour, 10> kPaintColours{{
 }};
 
 /// True for the colour numbers 1 to 10 (0, never painted, and anything else: false).
-inline constexpr bool isColourNumber(int number) { return number >= 1 && number <= static_cast<int>(kPaintColours.size()); }
+inline constexpr bool isColourNumber(int number) {
+  return number >= 1 && number <= static_cast<int>(kPaintColours.size());
+}
 
 /// The colour of number `number` (1 to 10).
 inline const PaintColour& paintColour(int number) { return kPaintColours.at(static_cast<std::size_t>(number - 1)); }

@@ -106,7 +106,8 @@ void Money::spendThenGrant(const PricedAction& action) {
   if (!granter) throw md::Fault("reference '" + action.reference + "' is empty");
   const md::Operation* grant = granter->type().operation(action.grant);
   if (!grant)
-    throw md::Fault(granter->typeName() + " on '" + granter->object().path() + "' has no operation '" + action.grant + "'");
+    throw md::Fault(granter->typeName() + " on '" + granter->object().path() + "' has no operation '" + action.grant +
+                    "'");
   if (action.price) add(-*action.price);
   grant->call(*granter);
 }

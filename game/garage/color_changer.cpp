@@ -18,11 +18,13 @@ void ColorChanger::describe(md::TypeBuilder<ColorChanger>& t) {
   const int n = t.variant();
   t.about("The paint shop of vehicle " + std::to_string(n) +
           ": buys a colour for its paint material from the wallet and paints the stored one again.");
-  t.field(materialField(n), &ColorChanger::mat).doc("the vehicle's paint material, shared with its driving template; required");
-  for (const PaintColour& c : kPaintColours)
-    t.field<md::Color>(std::string(c.field), [number = c.number](ColorChanger& cc) -> md::Color& {
-       return cc.colour[number];
-     }).doc("paint colour number " + std::to_string(c.number));
+  t.field(materialField(n), &ColorChanger::mat)
+      .doc("the vehicle's paint material, shared with its driving template; required");
+  for (const PaintColour& c : kPaintColours) {
+    const int number = c.number;
+    t.field<md::Color>(std::string(c.field), [number](ColorChanger& cc) -> md::Color& { return cc.colour[number]; })
+        .doc("paint colour number " + std::to_string(number));
+  }
   t.field(colourKey(n), &ColorChanger::colourNumber)
       .doc("the colour number in force, 0 = none; replaced by the stored \"" + colourKey(n) + "\" when created");
   t.reference("moneyclass", "Money", &ColorChanger::moneyclass).doc("the wallet that charges the prices");

@@ -223,7 +223,8 @@ class TypeBuilder {
     return *this;
   }
   TypeBuilder& reference(std::string name, std::string typeName, ComponentRef<Component> T::*member) {
-    return reference(std::move(name), std::move(typeName), [member](T& c) -> ComponentRef<Component>& { return c.*member; });
+    return reference(std::move(name), std::move(typeName),
+                     [member](T& c) -> ComponentRef<Component>& { return c.*member; });
   }
   /// A field with its own scene-file form (for example a button's list of actions).
   TypeBuilder& custom(std::string name, std::function<void(T&, const nlohmann::json&, Resolver&)> apply) {

@@ -77,9 +77,12 @@ TEST_F(ShowroomSceneTest, OpensOnVehicleOneWithEveryOtherObjectOfTheDataModelHid
 }
 
 TEST_F(ShowroomSceneTest, EveryControlCallsItsOwnOperation) {
-  for (int k = 2; k <= 8; ++k) EXPECT_EQ(wiring(md::numbered("Next", k)), "Showroom CarSelectMenu." + md::numbered("Next", k, "void"));
-  for (int k = 1; k <= 7; ++k) EXPECT_EQ(wiring(md::numbered("Back", k)), "Showroom CarSelectMenu." + md::numbered("Back", k, "void"));
-  for (int k = 1; k <= 8; ++k) EXPECT_EQ(wiring(md::numbered("Select", k)), "Showroom SelectCar." + md::numbered("SelectVehicle", k));
+  for (int k = 2; k <= 8; ++k)
+    EXPECT_EQ(wiring(md::numbered("Next", k)), "Showroom CarSelectMenu." + md::numbered("Next", k, "void"));
+  for (int k = 1; k <= 7; ++k)
+    EXPECT_EQ(wiring(md::numbered("Back", k)), "Showroom CarSelectMenu." + md::numbered("Back", k, "void"));
+  for (int k = 1; k <= 8; ++k)
+    EXPECT_EQ(wiring(md::numbered("Select", k)), "Showroom SelectCar." + md::numbered("SelectVehicle", k));
   for (int k = 3; k <= 8; ++k) {
     EXPECT_EQ(wiring(md::numbered("Buy", k)), "HudCanvas Money." + md::numbered("BuyVehicle", k));
     EXPECT_EQ(object(md::numbered("Buy", k)).parent(), &object(md::numbered("Locked", k)));
