@@ -1,7 +1,6 @@
 #include "game/ads/rewarded_ad.h"
 
 #include "game/ads/rewarded_video.h"
-#include "platform/core/fault.h"
 #include "platform/core/world.h"
 
 namespace game {
@@ -20,12 +19,8 @@ void RewardedAd::ShowRewardedAd() {
 }
 
 void RewardedAd::HandleShowResult(md::ShowResult result) {
-  if (!rewardedVideoWatched(world().log(), result)) return;
   // The wallet's own unlock: no balance check, no charge.
-  Money& wallet = *moneyclass;
-  const md::Operation* unlock = wallet.type().operation("BuyVehicle2");
-  if (!unlock) throw md::Fault("Money has no operation 'BuyVehicle2'");
-  unlock->call(wallet);
+  if (rewardedVideoWatched(world().log(), result)) moneyclass->BuyVehicle2();
 }
 
 }  // namespace game
