@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "app/scene_contract.h"
+
 #include "game/register_game.h"
 #include "platform/core/registry.h"
 #include "platform/register_platform.h"
@@ -22,9 +24,12 @@ int checkScenes(const std::string& dir, std::ostream& out, std::ostream& err) {
   game::registerGameTypes(registry);
   try {
     md::SceneLibrary library(dir);
+    ContractCheck contract;
     for (int i = 0; i < library.count(); ++i) {
       try {
-        library.check(registry, i);
+        library.check(registry, i, [&](const md::CheckedScene& built) {
+          contract.scene(i, library.count(), library.dir() + "/" + library.file(i), built);
+        });
       } catch (const std::exception& e) {
         err << naming(library.file(i), e.what()) << "\n";
         return 1;

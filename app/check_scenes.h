@@ -6,8 +6,9 @@
 
 namespace app {
 
-/// Checks each scene of `<dir>/build.json` in order: "ok: <file>" on `out` per sound scene;
-/// at the first fault prints its message (naming the file) on `err` and returns 1.
+/// Checks each scene of `<dir>/build.json` in order, its files and then its scene contract
+/// (docs/scene-contract.md): "ok: <file>" on `out` per sound scene; at the first fault
+/// prints its message (naming the file) on `err` and returns 1.
 int checkScenes(const std::string& dir, std::ostream& out, std::ostream& err);
 
 }  // namespace app

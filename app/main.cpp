@@ -6,6 +6,7 @@
 #include "app/check_scenes.h"
 #include "app/component_reference.h"
 #include "app/game_host.h"
+#include "app/scene_contract.h"
 #include "app/runner/runner.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
       cli.add_subcommand("components", "Print the reference of every component type (docs/components.md)");
   componentsCmd->add_option("--check", referenceCheck, "Compare with this file instead; exit 1 when it differs");
 
+  std::string contractCheck;
+  CLI::App* contractCmd =
+      cli.add_subcommand("scene-contract", "Print what each scene must hold (docs/scene-contract.md)");
+  contractCmd->add_option("--check", contractCheck, "Compare with this file instead; exit 1 when it differs");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -39,6 +45,7 @@ int main(int argc, char** argv) {
   if (*checkCmd) return app::checkScenes(checkDir.empty() ? app::dataDir() + "/scenes" : checkDir, std::cout, std::cerr);
   if (*runCmd) return app::runScenarios(run, std::cout, std::cerr);
   if (*componentsCmd) return app::componentReference(referenceCheck, std::cout, std::cerr);
+  if (*contractCmd) return app::sceneContractDoc(contractCheck, std::cout, std::cerr);
 
   // No command: the bundled demo, told as it happens.
   app::RunOptions demo;

@@ -55,7 +55,8 @@ void SceneLibrary::build(World& world, int index, World::Batch& batch) {
   builder.finish();
 }
 
-void SceneLibrary::check(const TypeRegistry& registry, int index) {
+void SceneLibrary::check(const TypeRegistry& registry, int index,
+                         const std::function<void(const CheckedScene&)>& inspect) {
   const SceneFile& file = parsed(index, registry);
   // A scratch world: objects are built and dropped, no component code runs.
   MemoryStore store;
@@ -69,10 +70,13 @@ void SceneLibrary::check(const TypeRegistry& registry, int index) {
   SceneBuilder builder(batch, file, file.path, nullptr);
   for (const ObjectDesc& o : file.objects) builder.build(o, nullptr);
   builder.finish();
+  CheckedScene built{batch.objects(), {}};
+  std::vector<std::unique_ptr<World::Batch>> copies;
   for (const auto& [name, tmpl] : file.templates) {
-    World::Batch copy(scratch);
-    tmpl->buildInto(copy, builder.built());
+    copies.push_back(std::make_unique<World::Batch>(scratch));
+    built.templates.emplace(name, &tmpl->buildInto(*copies.back(), builder.built()));
   }
+  if (inspect) inspect(built);
 }
 
 }  // namespace md

@@ -4,6 +4,7 @@
 // The format is documented in docs/scene-format.md.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,13 @@
 namespace md {
 
 struct SceneFile;
+
+/// What a check built, none of it live: the scene's objects (children included, in build
+/// order) and one copy of each template it can copy, by template name.
+struct CheckedScene {
+  const std::vector<SceneObject*>& objects;
+  std::map<std::string, SceneObject*, std::less<>> templates;
+};
 
 class SceneLibrary : public SceneSource {
  public:
@@ -29,8 +37,9 @@ class SceneLibrary : public SceneSource {
   /// The folder holding build.json.
   const std::string& dir() const { return dir_; }
   /// Validates scene `index` and every template it can copy, running no component code;
-  /// throws LoadError on the first fault.
-  void check(const TypeRegistry& registry, int index);
+  /// throws LoadError on the first fault. `inspect`, when given, then sees what was built.
+  void check(const TypeRegistry& registry, int index,
+             const std::function<void(const CheckedScene&)>& inspect = {});
 
  private:
   const SceneFile& parsed(int index, const TypeRegistry& registry);
