@@ -165,8 +165,7 @@ PoseArgs parsePose(const Args& a, float defaultTolerance) {
     next = 3;
   } else {
     if (a.size() < 4) throw ScriptError("usage: " + a.usage);
-    p.value = {static_cast<float>(parseNumber(a[1])), static_cast<float>(parseNumber(a[2])),
-               static_cast<float>(parseNumber(a[3]))};
+    p.value = {parseFloat(a[1]), parseFloat(a[2]), parseFloat(a[3])};
     next = 4;
   }
   if (a.size() > next) p.tolerance = static_cast<float>(parseNonNegative(a[next]));

@@ -1,13 +1,12 @@
 #include "platform/scene/scene_file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <list>
 #include <set>
-#include <sstream>
 
 #include "platform/core/fault.h"
+#include "platform/core/input_file.h"
 #include "platform/scene/scene_builder.h"
 
 namespace md {
@@ -21,26 +20,6 @@ std::string shown(const json& j) {
   return s.size() > 40 ? s.substr(0, 37) + "..." : s;
 }
 
-json readJson(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LoadError(path + ": cannot open file");
-  std::stringstream buf;
-  buf << in.rdbuf();
-  const std::string text = buf.str();
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::size_t line = 1;
-    const std::size_t end = std::min<std::size_t>(e.byte, text.size());
-    for (std::size_t i = 0; i + 1 < end; ++i)
-      if (text[i] == '\n') ++line;
-    std::string reason = e.what();
-    const auto colon = reason.rfind(": ");
-    if (colon != std::string::npos) reason = reason.substr(colon + 2);
-    throw LoadError(path + ":" + std::to_string(line) + ": malformed JSON: " + reason);
-  }
-}
-
 bool isVec(const json& j, std::size_t n) {
   if (!j.is_array() || j.size() != n) return false;
   for (const auto& v : j)
@@ -48,19 +27,38 @@ bool isVec(const json& j, std::size_t n) {
   return true;
 }
 
+// The first number of `j` (a number or a list of them) that a float cannot hold, or null.
+const json* beyondFloat(const json& j) {
+  if (j.is_number()) return jsonFloat(j) ? nullptr : &j;
+  for (const auto& v : j)
+    if (v.is_number() && !jsonFloat(v)) return &v;
+  return nullptr;
+}
+
+std::string outOfRange(const json& v, FieldKind kind) { return shown(v) + " is out of range for " + describeKind(kind); }
+
 Vec3 toVec3(const json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
 
 /// Parses one file into `out`, following includes; `where` prefixes every message.
 class Parser {
  public:
-  Parser(const TypeRegistry& registry, SceneFile& out) : registry_(registry), out_(out) {}
+  Parser(const TypeRegistry& registry, SceneFile& out, std::filesystem::path folder)
+      : registry_(registry), out_(out), folder_(std::move(folder)) {}
 
   void file(const std::string& path, bool isInclude) {
+    if (!liesInside(folder_, path)) throw LoadError(path + ": not a file inside the scenes folder");
     const std::string canonical = std::filesystem::weakly_canonical(path).string();
     if (!visiting_.insert(canonical).second) throw LoadError(path + ": includes itself");
+    // A file reached along two include paths joins the scene once.
+    if (!read_.insert(canonical).second) {
+      visiting_.erase(canonical);
+      return;
+    }
+    if (visiting_.size() > kMaxIncludeDepth)
+      throw LoadError(path + ": includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " files");
     // Kept for the whole parse: raw templates point into it until every file is read, so
     // "extends" can name a template of any file of the scene.
-    const json& root = keep_.emplace_back(readJson(path));
+    const json& root = keep_.emplace_back(readJsonFile(path, "scene file", kMaxDataFileBytes));
     if (!root.is_object()) throw LoadError(path + ": a scene file must be a JSON object");
     for (auto it = root.begin(); it != root.end(); ++it) {
       const std::string& key = it.key();
@@ -68,7 +66,10 @@ class Parser {
         if (!it->is_array()) throw LoadError(path + ": \"include\" must be a list of file names");
         for (const auto& inc : *it) {
           if (!inc.is_string()) throw LoadError(path + ": \"include\" must be a list of file names");
-          const auto target = std::filesystem::path(path).parent_path() / inc.get<std::string>();
+          const std::string name = inc.get<std::string>();
+          const auto target = std::filesystem::path(path).parent_path() / name;
+          if (!isPlainRelative(name) || !liesInside(folder_, target))
+            throw LoadError(path + ": include '" + name + "' must be a relative path inside the scenes folder");
           file(target.string(), true);
         }
       } else if (key == "materials") {
@@ -107,6 +108,8 @@ class Parser {
         if (!isVec(*it, 3) && !isVec(*it, 4))
           throw LoadError(path + ": material '" + name + "', field 'color': expected [r, g, b] or [r, g, b, a]");
         const json& c = *it;
+        if (const json* bad = beyondFloat(c))
+          throw LoadError(path + ": material '" + name + "', field 'color': " + outOfRange(*bad, FieldKind::Float));
         d.color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() == 4 ? c[3].get<float>() : 1.0f};
       }
       for (const auto& existing : out_.materials)
@@ -123,27 +126,41 @@ class Parser {
       const std::string name = (*t.node)["name"].get<std::string>();
       if (!raw.emplace(name, t).second) throw LoadError(t.file + ": template '" + name + "' is declared twice");
     }
-    std::map<std::string, ObjectDesc> done;
+    // Each template copies its base, so chains are kept short: a long one would cost the
+    // square of its length in memory (and in stack while it is resolved).
+    struct Resolved {
+      ObjectDesc desc;
+      std::size_t chain;  // templates in its "extends" chain, itself included
+    };
+    std::map<std::string, Resolved> done;
     std::set<std::string> inProgress;
-    std::function<const ObjectDesc&(const std::string&)> resolve = [&](const std::string& name) -> const ObjectDesc& {
+    std::function<const Resolved&(const std::string&)> resolve = [&](const std::string& name) -> const Resolved& {
       if (auto it = done.find(name); it != done.end()) return it->second;
       const RawTemplate& t = raw.at(name);
+      const auto tooLong = [&] {
+        return LoadError(t.file + ": template '" + name + "', field 'extends': more than " +
+                         std::to_string(kMaxExtendsChain) + " templates in one chain");
+      };
       if (!inProgress.insert(name).second) throw LoadError(t.file + ": template '" + name + "' extends itself");
-      ObjectDesc desc;
+      if (inProgress.size() > kMaxExtendsChain) throw tooLong();
+      Resolved r{{}, 1};
       if (t.node->contains("extends")) {
         const json& base = (*t.node)["extends"];
         if (!base.is_string() || !raw.count(base.get<std::string>()))
           throw LoadError(t.file + ": template '" + name + "', field 'extends': no template named " + shown(base));
-        desc = resolve(base.get<std::string>());
-        merge(desc, object(t.file, "template", *t.node, "", true), *t.node);
+        const Resolved& b = resolve(base.get<std::string>());
+        r.chain = b.chain + 1;
+        if (r.chain > kMaxExtendsChain) throw tooLong();
+        r.desc = b.desc;
+        merge(r.desc, object(t.file, "template", *t.node, "", true), *t.node);
       } else {
-        desc = object(t.file, "template", *t.node, "", false);
+        r.desc = object(t.file, "template", *t.node, "", false);
       }
       inProgress.erase(name);
-      return done.emplace(name, std::move(desc)).first->second;
+      return done.emplace(name, std::move(r)).first->second;
     };
     for (const auto& [name, t] : raw)
-      out_.templates[name] = std::make_shared<SceneTemplate>(out_, t.file, resolve(name));
+      out_.templates[name] = std::make_shared<SceneTemplate>(out_, t.file, resolve(name).desc);
   }
 
   // A derived template: its own name, and its tag, shown flag and pose where it gives them;
@@ -181,6 +198,8 @@ class Parser {
         d.active = v.get<bool>();
       } else if (key == "position" || key == "rotation") {
         if (!isVec(v, 3)) throw LoadError(where + ", field '" + key + "': expected [x, y, z], got " + shown(v));
+        if (const json* bad = beyondFloat(v))
+          throw LoadError(where + ", field '" + key + "': " + outOfRange(*bad, FieldKind::Float));
         (key == "position" ? d.position : d.rotation) = toVec3(v);
       } else if (key == "components") {
         if (!v.is_array()) throw LoadError(where + ", field 'components': expected a list");
@@ -216,6 +235,8 @@ class Parser {
       if (!f) throw LoadError(here + ": unknown field '" + key + "'");
       if (!fits(*f, v))
         throw LoadError(here + ", field '" + key + "': expected " + describeKind(f->kind) + ", got " + shown(v));
+      if (const std::string problem = beyondRange(*f, v); !problem.empty())
+        throw LoadError(here + ", field '" + key + "': " + problem);
       c.fields.emplace_back(f, v);
     }
     return c;
@@ -223,8 +244,7 @@ class Parser {
 
   static bool fits(const FieldInfo& f, const json& v) {
     switch (f.kind) {
-      case FieldKind::Int:
-        return v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+      case FieldKind::Int: return v.is_number_integer();
       case FieldKind::Float: return v.is_number();
       case FieldKind::Bool: return v.is_boolean();
       case FieldKind::String: return v.is_string();
@@ -239,19 +259,36 @@ class Parser {
     return false;
   }
 
+  // Why a value of the right shape still cannot be held; empty when it can.
+  static std::string beyondRange(const FieldInfo& f, const json& v) {
+    switch (f.kind) {
+      case FieldKind::Int: return jsonInt32(v) ? "" : outOfRange(v, FieldKind::Int);
+      case FieldKind::Float:
+      case FieldKind::Vec3:
+      case FieldKind::Color:
+        if (const json* bad = beyondFloat(v)) return outOfRange(*bad, FieldKind::Float);
+        return "";
+      default: return "";
+    }
+  }
+
   const TypeRegistry& registry_;
   SceneFile& out_;
-  std::set<std::string> visiting_;
+  std::filesystem::path folder_;     // every file of the scene lies inside it
+  std::set<std::string> visiting_;  // the chain of includes being read
+  std::set<std::string> read_;      // every file read so far
   std::vector<RawTemplate> rawTemplates_;
   std::list<json> keep_;
 };
 
 }  // namespace
 
-std::shared_ptr<SceneFile> parseSceneFile(const std::string& path, const TypeRegistry& registry) {
+std::shared_ptr<SceneFile> parseSceneFile(const std::string& path, const TypeRegistry& registry,
+                                          const std::string& folder) {
   auto out = std::make_shared<SceneFile>();
   out->path = path;
-  Parser(registry, *out).file(path, false);
+  std::filesystem::path inside = folder.empty() ? std::filesystem::path(path).parent_path() : std::filesystem::path(folder);
+  Parser(registry, *out, inside.empty() ? "." : inside).file(path, false);
   return out;
 }
 

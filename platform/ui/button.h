@@ -22,7 +22,7 @@ class Button : public Component {
   static void describe(TypeBuilder<Button>& t);
 
   /// Runs the actions as a player's press would; false (and nothing done) when the button
-  /// is hidden, switched off or not pressable.
+  /// is hidden, switched off or not pressable. A Fault when its own actions press it again.
   bool press();
 
   bool pressable = true;
@@ -41,6 +41,9 @@ class Button : public Component {
   };
   using Action = std::variant<Call, Open, Show>;
   std::vector<Action> actions;
+
+ private:
+  bool pressing_ = false;
 };
 
 }  // namespace md
