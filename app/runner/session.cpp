@@ -52,7 +52,10 @@ void Session::launch() {
     if (l.level != md::LogLevel::Error) return;
     err_ << file_;
     if (line_ > 0) err_ << ":" << line_;
-    err_ << ": game error: " << l.text << "\n";
+    err_ << ": game error: " << l.text;
+    // A line written again and again is echoed at its 10th, 100th, ... writing.
+    if (l.repeats > 1) err_ << " (" << l.repeats << " times)";
+    err_ << "\n";
   });
   host_->setStoreListener([this](const std::string& key, int32_t value) { transcript_.stored(key, value); });
   host_->world().sceneOpenedListeners.push_back(

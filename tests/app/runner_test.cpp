@@ -240,6 +240,18 @@ expect scene 0
   EXPECT_EQ(r.err, file + ":2: game error: scene change failed: no scene with build index 7\n");
 }
 
+TEST_F(RunnerTest, AGameErrorRepeatedEveryFrameIsEchoedAtPowersOfTenAndCountedInFull) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "press BadOpen\nframes 1\n";
+  text += "expect log error \"scene change failed: no scene with build index 7\" 100\n";
+  const std::string file = script("again.scn", text);
+  const auto r = run({file});
+  EXPECT_EQ(r.out, "1 passed, 0 failed\n");
+  const std::string line = "game error: scene change failed: no scene with build index 7";
+  EXPECT_EQ(r.err, file + ":2: " + line + "\n" + file + ":20: " + line + " (10 times)\n" + file + ":200: " + line +
+                       " (100 times)\n");
+}
+
 TEST_F(RunnerTest, SecondsCountGameTimeAndUnscaledTimeWhilePaused) {
   std::ostringstream out, err;
   app::RunOptions o;
