@@ -54,9 +54,10 @@ GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.
   services.log = &log_;
   services.device = device_.get();
   services.settings = &settings_;
-  services.audio = &audio_;
+  if (options.audio) audio_ = options.audio;
+  services.audio = audio_;
   world_ = std::make_unique<md::World>(registry_, services);
-  world_->addSystem(std::make_unique<md::PhysicsWorld>(*world_));
+  world_->setPhysics(std::make_unique<md::PhysicsWorld>(*world_));
   world_->setSceneSource(scenes_.get());
 }
 

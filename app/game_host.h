@@ -25,6 +25,8 @@ struct HostOptions {
   bool headless = true;      ///< record device requests instead of acting on them
   /// A store kept by the caller to use instead of opening one (carries contents across restarts).
   md::PreferenceStore* store = nullptr;
+  /// The sound output (the desktop's); null: a recording, silent one.
+  md::Audio* audio = nullptr;
 };
 
 /// Hears every stored write: key and value.
@@ -41,7 +43,7 @@ class GameHost {
   md::World& world() { return *world_; }
   md::DebugLog& log() { return log_; }
   md::PreferenceStore& store() { return *store_; }
-  md::Audio& audio() { return audio_; }
+  md::Audio& audio() { return *audio_; }
   md::SceneLibrary& scenes() { return *scenes_; }
   const md::Settings& settings() const { return settings_; }
   const md::TypeRegistry& registry() const { return registry_; }
@@ -58,7 +60,8 @@ class GameHost {
   md::TypeRegistry registry_;
   md::DebugLog log_;
   md::Settings settings_;
-  md::Audio audio_;
+  md::RecordingAudio recordingAudio_;
+  md::Audio* audio_ = &recordingAudio_;
   StoreListener storeListener_;
   std::unique_ptr<md::PreferenceStore> ownedStore_;  // null when the caller lends one
   std::unique_ptr<md::PreferenceStore> store_;       // observes the backing store's writes

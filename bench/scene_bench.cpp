@@ -28,7 +28,7 @@ struct FreeDriving {
 
 void FreeDrivingPhysicsStep(benchmark::State& state) {
   FreeDriving scene;
-  auto* physics = scene.host.world().system<md::PhysicsWorld>();
+  auto* physics = md::PhysicsWorld::in(scene.host.world());
   for (auto _ : state) physics->fixedPhase(md::PhysicsWorld::kFixedStep);
   state.counters["objects"] = static_cast<double>(scene.host.world().objects().size());
 }

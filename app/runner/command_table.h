@@ -36,6 +36,8 @@ struct CommandDef {
 
 /// store, open, frames, seconds, restart, press, call, set, place, velocity.
 const std::vector<CommandDef>& actionCommands();
+/// key, hold, release, pointer, drag: a player's input, delivered at the next frame's input step.
+const std::vector<CommandDef>& inputCommands();
 /// The forms of `expect`, named by their second word.
 const std::vector<CommandDef>& expectCommands();
 

@@ -51,6 +51,7 @@ Step parseStep(const std::vector<std::string>& words) {
     skip = 2;
   } else {
     def = findIn(actionCommands(), words[0]);
+    if (!def) def = findIn(inputCommands(), words[0]);
     if (!def) throw ScriptError("unknown command '" + words[0] + "'");
   }
   Args args{std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(skip), words.end()), def->usage};

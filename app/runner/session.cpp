@@ -58,7 +58,7 @@ void Session::launch() {
     err_ << "\n";
   });
   host_->setStoreListener([this](const std::string& key, int32_t value) { transcript_.stored(key, value); });
-  host_->world().sceneOpenedListeners.push_back(
+  host_->world().setSceneOpenedListener(
       [this](int index) { transcript_.sceneOpened(index, host_->scenes().file(index)); });
   host_->start();
 }

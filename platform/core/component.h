@@ -17,6 +17,8 @@ class World;
 class TypeInfo;
 class Collider;
 struct Collision;
+struct PointerEvent;
+struct DragEvent;
 
 /// Which hooks a component type overrides (found at registration).
 enum Hook : uint32_t {
@@ -62,7 +64,13 @@ class Component {
   virtual void onTriggerStay(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
   virtual void onCollisionEnter(const Collision& /*collision*/) {}
-  /// The object is being removed (step 7 or a scene change): called once, after every
+  /// A pointer went down on this component's object (input step).
+  virtual void onPointerDown(const PointerEvent& /*event*/) {}
+  /// A pointer pressed on this object went up, here or elsewhere (input step).
+  virtual void onPointerUp(const PointerEvent& /*event*/) {}
+  /// A pointer that went down on this object moved (input step).
+  virtual void onDrag(const DragEvent& /*event*/) {}
+  /// The object is being removed (removals step or a scene change): called once, after every
   /// component of the removed objects was switched off, while all of them still exist.
   virtual void onRemove() {}
 

@@ -8,6 +8,7 @@
 namespace md {
 
 using Vec3 = glm::vec3;
+using Vec2 = glm::vec2;
 using Quat = glm::quat;  // glm stores (w, x, y, z): build it with quatXYZW(), never brace-init
 
 /// RGBA colour, each channel 0..1.

@@ -1,5 +1,5 @@
 // Timed steps: a component method written as a C++20 coroutine returning Routine, which
-// `co_await`s waitSeconds(s) or nextFrame(). The engine resumes it between frames (step 5
+// `co_await`s waitSeconds(s) or nextFrame(). The engine resumes it between frames (the timed-steps step
 // of the frame order); it belongs to the component that started it and ends with it.
 #pragma once
 

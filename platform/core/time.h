@@ -13,6 +13,7 @@ struct Time {
   float unscaledDeltaTime = 0;   ///< real length of the current frame
   float timeScale = 1;           ///< global; outlives scene changes
   uint64_t frame = 0;            ///< number of the current frame, 1 for the first
+  float interpolation = 0;       ///< game time past the last physics step, in steps (0..1), set at the render snapshot
 };
 
 }  // namespace md

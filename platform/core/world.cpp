@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "platform/audio/audio.h"
 #include "platform/core/fault.h"
+#include "platform/device/device.h"
+#include "platform/settings/settings.h"
 #include "platform/log/debug_log.h"
 #include "platform/store/preference_store.h"
 
@@ -19,7 +22,31 @@ const std::vector<Component*> kNoComponents;
 constexpr double kDueSlack = 1e-9;
 }  // namespace
 
-World::World(const TypeRegistry& registry, Services services) : registry_(registry), services_(services) {}
+namespace {
+// Stand-ins for services a world was not given: they do nothing and record nothing.
+Audio& silentAudio() {
+  static Audio audio;
+  return audio;
+}
+Device& absentDevice() {
+  static NullDevice device;
+  return device;
+}
+const Settings& emptySettings() {
+  static const Settings settings;
+  return settings;
+}
+}  // namespace
+
+World::World(const TypeRegistry& registry, Services services) : registry_(registry), services_(services) {
+  if (!services_.audio) services_.audio = &silentAudio();
+  if (!services_.device) services_.device = &absentDevice();
+  if (!services_.settings) services_.settings = &emptySettings();
+}
+
+void runGuarded(Component& owner, const char* step, const std::function<void()>& fn) noexcept {
+  owner.world().guarded(owner, step, fn);
+}
 
 World::~World() {
   // A clean shutdown: components are switched off before anything is freed, so systems
@@ -31,7 +58,7 @@ World::~World() {
   for (auto& r : routines_)
     if (r->handle) r->handle.destroy();
   routines_.clear();
-  systems_.clear();
+  physics_.reset();
 }
 
 PreferenceStore& World::store() const {
@@ -46,7 +73,8 @@ DebugLog& World::log() const {
 
 void World::setTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
 
-// The frame order. Everything the engine does in a frame happens here, in this order.
+// The frame order. Everything the engine does in a frame happens here, in this order
+// (docs/frame-order.md gives each step's rules).
 void World::frame(float unscaledDelta) {
   // 1. Clocks advance.
   ++time_.frame;
@@ -55,31 +83,38 @@ void World::frame(float unscaledDelta) {
   time_.unscaledTime += unscaledDelta;
   time_.gameTime += time_.deltaTime;
 
-  // 2. Before-first-frame steps of components switched on since the last frame.
+  // 2. Input: what was fed since the last frame becomes current; pointer events and drags
+  //    reach the objects they landed on.
+  deliverInput();
+
+  // 3. Before-first-frame steps of components switched on since the last frame.
   runStarts();
 
-  // 3. Fixed physics steps and their contact reports.
-  for (auto& s : systems_) {
+  // 4. Physics: fixed steps, each with its vehicle actions and its contact reports.
+  if (physics_) {
     try {
-      s->fixedPhase(time_.deltaTime);
+      physics_->fixedPhase(time_.deltaTime);
     } catch (const std::exception& e) {
       reportFault(nullptr, "physics", e.what());
     }
   }
 
-  // 4. Every-frame steps.
+  // 5. Engine events: what the physics steps found for components (player collisions).
+  deliverPosted();
+
+  // 6. Every-frame steps.
   runHookList<&Component::onUpdate>(updateList_, "onUpdate");
 
-  // 5. Timed steps that are due resume.
+  // 7. Timed steps that are due resume.
   runRoutines();
 
-  // 6. After-frame steps.
+  // 8. After-frame steps.
   runHookList<&Component::onLateUpdate>(lateList_, "onLateUpdate");
 
-  // 7. Removals requested during the frame take effect.
+  // 9. Removals requested during the frame take effect.
   flushRemovals();
 
-  // 8. The frame's preference writes are committed.
+  // 10. The frame's preference writes are committed.
   if (services_.store) {
     try {
       services_.store->commit();
@@ -88,13 +123,55 @@ void World::frame(float unscaledDelta) {
     }
   }
 
-  // 9. A requested scene change takes effect.
+  // 11. A requested scene change takes effect.
   if (pendingScene_) {
     const int index = *pendingScene_;
     try {
       openScene(index);
     } catch (const std::exception& e) {
       reportFault(nullptr, "scene change", e.what());
+    }
+  }
+
+  // 12. Render snapshot: the finished frame, with how far game time ran past the last step.
+  time_.interpolation = physics_ ? physics_->interpolation() : 0.0f;
+  if (renderer_) {
+    try {
+      renderer_->snapshot(*this, time_.interpolation);
+    } catch (const std::exception& e) {
+      reportFault(nullptr, "render", e.what());
+    }
+  }
+}
+
+void World::deliverInput() {
+  input_.beginFrame();
+  auto deliver = [this](SceneObject* target, const char* step, const auto& call) {
+    if (!target || !target->alive_) return;
+    // Copied: a handler may add components to its own object.
+    std::vector<Component*> list;
+    for (auto& c : target->components_) list.push_back(c.get());
+    for (Component* c : list)
+      if (c->live_) guarded(*c, step, [&] { call(*c); });
+  };
+  for (const PointerEvent& e : input_.pointerEvents()) {
+    if (e.kind == PointerEvent::Kind::Down)
+      deliver(e.target.get(), "onPointerDown", [&e](Component& c) { c.onPointerDown(e); });
+    else
+      deliver(e.target.get(), "onPointerUp", [&e](Component& c) { c.onPointerUp(e); });
+  }
+  for (const DragEvent& d : input_.drags()) deliver(d.target.get(), "onDrag", [&d](Component& c) { c.onDrag(d); });
+}
+
+void World::deliverPosted() {
+  // Deliveries posted by these deliveries wait for the next frame, so one cannot loop.
+  std::vector<std::function<void()>> due;
+  due.swap(posted_);
+  for (auto& delivery : due) {
+    try {
+      delivery();
+    } catch (const std::exception& e) {
+      reportFault(nullptr, "engine event", e.what());
     }
   }
 }
@@ -435,7 +512,7 @@ void World::openScene(int index) {
   // A new object that removes itself while coming to life (a second holder) goes at once.
   flushRemovals();
   if (services_.store) services_.store->commit();
-  for (auto& listener : sceneOpenedListeners) listener(index);
+  if (sceneOpened_) sceneOpened_(index);
 }
 
 // -- assets and systems -------------------------------------------------------------------
@@ -454,6 +531,6 @@ Material* World::findMaterial(std::string_view name) const {
   return it == materials_.end() ? nullptr : it->second.get();
 }
 
-void World::addSystem(std::unique_ptr<FrameSystem> system) { systems_.push_back(std::move(system)); }
+void World::setPhysics(std::unique_ptr<PhysicsSystem> physics) { physics_ = std::move(physics); }
 
 }  // namespace md

@@ -8,15 +8,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/services.h"
 #include "platform/core/time.h"
+#include "platform/input/input_state.h"
 
 namespace md {
 
@@ -25,16 +28,28 @@ class DebugLog;
 
 class SceneSource;
 
-/// A subsystem that runs at step 3 of the frame (physics).
-class FrameSystem {
+/// The world's physics (PhysicsWorld): stepped at the physics step of every frame.
+class PhysicsSystem {
  public:
-  virtual ~FrameSystem() = default;
-  /// Advances by the frame's game time (0 while paused).
+  virtual ~PhysicsSystem() = default;
+  /// Advances by the frame's game time (0 while paused) in fixed steps.
   virtual void fixedPhase(float gameDelta) = 0;
+  /// How far game time has run past the last fixed step, as a fraction of a step (0..1).
+  virtual float interpolation() const = 0;
+};
+
+/// Reads the world once a frame is complete, to draw it (the desktop renderer).
+class RenderSystem {
+ public:
+  virtual ~RenderSystem() = default;
+  /// Called at the render-snapshot step; `interpolation` is PhysicsSystem::interpolation().
+  virtual void snapshot(World& world, float interpolation) = 0;
 };
 
 class World {
  public:
+  /// A world using `services`; a missing audio, device or settings is replaced by a silent
+  /// stand-in, so no caller has to check for one.
   World(const TypeRegistry& registry, Services services);
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -51,8 +66,19 @@ class World {
   const Time& time() const { return time_; }
   /// Sets the global time scale (0 pauses game time, physics and timed steps).
   void setTimeScale(float scale);
-  /// Runs one frame of `unscaledDelta` seconds, steps 1 to 9.
+  /// Runs one frame of `unscaledDelta` seconds, every step of docs/frame-order.md.
   void frame(float unscaledDelta);
+
+  // -- input and engine events -----------------------------------------------------------
+  /// This frame's input; fed between frames, made current at the input step.
+  InputState& input() { return input_; }
+  const InputState& input() const { return input_; }
+  /// The world's one instance of event type E (see platform/core/event.h).
+  template <class E>
+  E& event();
+  /// Queues `delivery` for the engine-events step of this frame (or the next, when posted
+  /// after it): how work found inside a physics step reaches components at a known moment.
+  void post(std::function<void()> delivery) { posted_.push_back(std::move(delivery)); }
 
   // -- objects ---------------------------------------------------------------------------
   /// Objects built without lifecycle calls; commit() brings them all to life at once.
@@ -98,28 +124,27 @@ class World {
   // -- scenes ----------------------------------------------------------------------------
   void setSceneSource(SceneSource* source) { sceneSource_ = source; }
   SceneSource* sceneSource() const { return sceneSource_; }
-  /// Asks for scene `index`; it opens at the end of the frame (step 9).
+  /// Asks for scene `index`; it opens at the scene-change step of the frame.
   void requestScene(int index) { pendingScene_ = index; }
   /// Opens scene `index` now, between frames: old scene removed, new one created.
   void openScene(int index);
   /// The build index of the open scene, -1 before the first.
   int sceneIndex() const { return sceneIndex_; }
-  /// Called after each scene has opened, with its build index.
-  std::vector<std::function<void(int)>> sceneOpenedListeners;
+  /// Calls `listener` after each scene has opened, with its build index (the runner's
+  /// transcript; there is one listener, and an empty function removes it).
+  void setSceneOpenedListener(std::function<void(int)> listener) { sceneOpened_ = std::move(listener); }
 
   // -- shared assets and systems ---------------------------------------------------------
   /// The material with this name, made with `color` on first use; kept for the whole run.
   Material& material(const std::string& name, const Color& color);
   /// The material with this name, or null.
   Material* findMaterial(std::string_view name) const;
-  /// Adds a step-3 system (physics); the world owns it.
-  void addSystem(std::unique_ptr<FrameSystem> system);
-  template <class T>
-  T* system() const {
-    for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
-  }
+  /// Gives the world its physics (it owns it); colliders and bodies switched on join it.
+  void setPhysics(std::unique_ptr<PhysicsSystem> physics);
+  /// The world's physics, or null when it has none.
+  PhysicsSystem* physics() const { return physics_.get(); }
+  /// Gives the world a renderer (not owned), called at the render-snapshot step; null: none.
+  void setRenderer(RenderSystem* renderer) { renderer_ = renderer; }
 
   // -- fault isolation -------------------------------------------------------------------
   /// Runs `fn` for component `c`; a thrown error is logged with the names and swallowed.
@@ -168,11 +193,12 @@ class World {
       if (c->ticking_) guarded(*c, step, [c] { (c->*Hook)(); });
     }
   }
+  void deliverInput();
+  void deliverPosted();
   void runRoutines();
   void flushRemovals();
   void destroyNow(std::vector<SceneObject*> roots);
   void freeObject(SceneObject* o);
-  void compactLists();
   SceneObject* slotObject(uint32_t slot, uint32_t generation) const;
 
   const TypeRegistry& registry_;
@@ -198,9 +224,13 @@ class World {
   std::vector<Component*> lateList_;
   std::vector<std::unique_ptr<RoutineState>> routines_;
   std::vector<SceneObject*> pendingRemoval_;
-  bool listsDirty_ = false;
 
-  std::vector<std::unique_ptr<FrameSystem>> systems_;
+  InputState input_;
+  std::unordered_map<std::type_index, std::unique_ptr<EventBase>> events_;
+  std::vector<std::function<void()>> posted_;
+  std::unique_ptr<PhysicsSystem> physics_;
+  RenderSystem* renderer_ = nullptr;
+  std::function<void(int)> sceneOpened_;
   std::map<std::string, std::unique_ptr<Material>, std::less<>> materials_;
   SceneSource* sceneSource_ = nullptr;
   std::optional<int> pendingScene_;
@@ -217,6 +247,14 @@ class SceneSource {
   /// Number of scenes in the build list.
   virtual int count() const = 0;
 };
+
+template <class E>
+E& World::event() {
+  static_assert(std::is_base_of_v<EventBase, E>, "events derive from md::Event<...>");
+  auto& slot = events_[std::type_index(typeid(E))];
+  if (!slot) slot = std::make_unique<E>();
+  return static_cast<E&>(*slot);
+}
 
 template <class T>
 T& SceneObject::add() {

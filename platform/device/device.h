@@ -17,6 +17,13 @@ class Device {
   virtual void openUrl(const std::string& address) = 0;
 };
 
+/// A device that has neither: what a world without a device uses.
+class NullDevice : public Device {
+ public:
+  void vibrate() override {}
+  void openUrl(const std::string&) override {}
+};
+
 /// Records requests instead of acting on them (headless runs and tests).
 class RecordingDevice : public Device {
  public:

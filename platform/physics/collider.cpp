@@ -26,7 +26,7 @@ RigidBody* Collider::attachedBody() const {
 
 void Collider::onEnable() {
   if (physicsId_) return;
-  if (auto* p = world().system<PhysicsWorld>()) p->addCollider(*this);
+  if (auto* p = PhysicsWorld::in(world())) p->addCollider(*this);
 }
 
 void Collider::onDisable() {

@@ -92,6 +92,7 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerContact> contacts;  // sorted by key
   std::vector<PendingEnd> pendingEnds;
   std::vector<PairKey> touching;         // solid pairs touching at the last step, sorted
+  std::vector<StepAction*> actions;      // run inside every step, in the order added
 
   // -- registration (physics_world.cpp) ------------------------------------------------
   uint64_t resolveBody(const Collider& c) const;

@@ -152,6 +152,8 @@ void PhysicsWorld::addBody(RigidBody& b) {
   const SceneObject& o = b.object();
   be.lastPos = o.position();
   be.lastRot = o.rotation();
+  b.previousPosition_ = be.lastPos;
+  b.previousRotation_ = be.lastRot;
   be.rb->setWorldTransform(poseBt(be.lastPos, be.lastRot));
   be.rb->setInterpolationWorldTransform(be.rb->getWorldTransform());
   be.rb->setFlags(be.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -301,6 +303,24 @@ void PhysicsWorld::fixedPhase(float gameDelta) {
   }
 }
 
+float PhysicsWorld::interpolation() const {
+  return static_cast<float>(std::clamp(impl_->accumulated / kFixedStep, 0.0, 1.0));
+}
+
+void PhysicsWorld::addAction(StepAction& action) {
+  if (std::find(impl_->actions.begin(), impl_->actions.end(), &action) == impl_->actions.end())
+    impl_->actions.push_back(&action);
+}
+
+void PhysicsWorld::removeAction(StepAction& action) { std::erase(impl_->actions, &action); }
+
+btRigidBody* PhysicsWorld::bulletBody(const RigidBody& body) const {
+  auto it = impl_->bodies.find(body.physicsId_);
+  return it == impl_->bodies.end() ? nullptr : it->second->rb.get();
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() const { return *impl_->dynamics; }
+
 void PhysicsWorld::Impl::sync() {
   // Attachments follow the hierarchy, which game code may have changed.
   for (auto& [id, e] : colliders) moveTo(*e, resolveBody(*e->collider));
@@ -320,6 +340,8 @@ void PhysicsWorld::Impl::syncBodies() {
       b->rb->setWorldTransform(poseBt(pos, rot));
       // A kinematic body's velocity comes from this move; anything else is teleported.
       if (!b->kinematic) b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());
+      body.previousPosition_ = pos;  // a teleport is drawn where it lands, not swept to
+      body.previousRotation_ = rot;
       b->rb->activate(true);
     }
     if (!b->kinematic && body.velocity_ != b->pushedVelocity) {
@@ -359,6 +381,10 @@ void PhysicsWorld::Impl::step() {
     if (b->kinematic) continue;  // its velocity comes from the step's move
     b->reportVelocity = b->rb->isStaticObject() ? Vec3(0, 0, 0) : fromBt(b->rb->getLinearVelocity());
   }
+  // Copied: an action may remove itself (its vehicle switched off) while it runs.
+  const std::vector<StepAction*> due = actions;
+  for (StepAction* a : due)
+    if (std::find(actions.begin(), actions.end(), a) != actions.end()) a->stepAction(kFixedStep);
   dynamics->stepSimulation(kFixedStep, 0, kFixedStep);
   writeBack();
   // Triggers and kinematic parts riding on moved bodies follow them before contacts are read.
@@ -384,6 +410,8 @@ void PhysicsWorld::Impl::writeBack() {
   std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   for (auto& [depth, b] : order) {
     SceneObject& o = b->body->object();
+    b->body->previousPosition_ = b->lastPos;
+    b->body->previousRotation_ = b->lastRot;
     const btTransform& t = b->rb->getWorldTransform();
     o.setPosition(fromBt(t.getOrigin()));
     o.setRotation(fromBt(t.getRotation()));

@@ -20,10 +20,22 @@
 #include "platform/core/math.h"
 #include "platform/core/world.h"
 
+class btRigidBody;
+class btDiscreteDynamicsWorld;
+
 namespace md {
 
 class Collider;
 class RigidBody;
+
+/// Work run inside every physics step, after the world's moves are read and before Bullet
+/// integrates (the vehicle controller). Added and removed by its owner.
+class StepAction {
+ public:
+  virtual ~StepAction() = default;
+  /// Called once per fixed step of `dt` seconds.
+  virtual void stepAction(float dt) = 0;
+};
 
 /// The first thing a line cast meets.
 struct RaycastHit {
@@ -33,7 +45,7 @@ struct RaycastHit {
   bool isTrigger = false;      ///< the collider hit is a trigger
 };
 
-class PhysicsWorld : public FrameSystem {
+class PhysicsWorld : public PhysicsSystem {
  public:
   /// Length of one physics step, in seconds of game time.
   static constexpr float kFixedStep = 0.02f;
@@ -48,8 +60,21 @@ class PhysicsWorld : public FrameSystem {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
   ~PhysicsWorld() override;
 
+  /// The physics of `world`, or null when it has none.
+  static PhysicsWorld* in(const World& world) { return static_cast<PhysicsWorld*>(world.physics()); }
+
   /// Runs as many fixed steps as the accumulated game time allows, each with its reports.
   void fixedPhase(float gameDelta) override;
+  /// Game time accumulated past the last step, as a fraction of a step.
+  float interpolation() const override;
+  /// Runs `action` inside every later step until removed; actions run in the order added.
+  void addAction(StepAction& action);
+  /// Stops running `action` (safe to call when it was never added).
+  void removeAction(StepAction& action);
+  /// The Bullet body of a registered rigid body, or null (vehicle controller internals).
+  btRigidBody* bulletBody(const RigidBody& body) const;
+  /// The Bullet world itself (vehicle controller internals: ray casts for wheels).
+  btDiscreteDynamicsWorld& bulletWorld() const;
   /// Physics steps run so far.
   int stepsTaken() const;
   /// The nearest collider on the segment whose layer bit is in `layerMask`, triggers included.

@@ -18,7 +18,7 @@ void RigidBody::describe(TypeBuilder<RigidBody>& t) {
 
 void RigidBody::onEnable() {
   if (physicsId_) return;
-  if (auto* p = world().system<PhysicsWorld>()) p->addBody(*this);
+  if (auto* p = PhysicsWorld::in(world())) p->addBody(*this);
 }
 
 void RigidBody::onDisable() {

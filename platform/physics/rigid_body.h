@@ -30,6 +30,11 @@ class RigidBody : public Component {
   bool useGravity() const { return useGravity_; }
   /// Switches gravity on or off from the next physics step.
   void setUseGravity(bool on) { useGravity_ = on; }
+  /// World position before the last physics step moved it (drawing between steps lerps
+  /// from here to the object's position by Time::interpolation).
+  const Vec3& previousPosition() const { return previousPosition_; }
+  /// World rotation before the last physics step moved it.
+  const Quat& previousRotation() const { return previousRotation_; }
 
   /// Joins the world's physics, if it has one; colliders below it start moving with it.
   void onEnable() final;
@@ -42,6 +47,8 @@ class RigidBody : public Component {
  private:
   friend class PhysicsWorld;
   Vec3 velocity_{0, 0, 0};
+  Vec3 previousPosition_{0, 0, 0};
+  Quat previousRotation_ = identity();
   bool useGravity_ = true;
   PhysicsWorld* physics_ = nullptr;  // the world it is registered with
   uint64_t physicsId_ = 0;           // this registration's id; 0 while not registered

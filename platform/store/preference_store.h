@@ -1,5 +1,5 @@
 // The durable preference store: 32-bit integers under exact, case-sensitive string keys.
-// Reads see writes at once; the engine commits the frame's writes in one go (step 8).
+// Reads see writes at once; the engine commits the frame's writes in one go (the store-commit step of the frame).
 #pragma once
 
 #include <cstdint>

@@ -43,14 +43,24 @@ Button::Action parseAction(const nlohmann::json& j, Resolver& resolver, const Ty
 }  // namespace
 
 void Button::describe(TypeBuilder<Button>& t) {
-  t.field("pressable", &Button::pressable);
+  t.about("A UI control: a press runs its onPress actions; a held press ends with its onRelease actions.");
+  t.field("pressable", &Button::pressable).doc("a press does anything at all");
   t.custom("onPress", [](Button& b, const nlohmann::json& j, Resolver& r) {
     if (!j.is_array()) throw LoadError("expected a list of actions");
     const TypeRegistry& registry = b.world().registry();
     b.actions.clear();
     for (const auto& a : j) b.actions.push_back(parseAction(a, r, registry));
   });
-  t.op("Press", [](Button& b) { b.press(); });
+  t.doc("actions run in order on a press: {\"call\": OBJECT, \"op\": \"Type.Operation\"}, {\"open\": INDEX}, "
+        "{\"show\": OBJECT}, {\"hide\": OBJECT}");
+  t.custom("onRelease", [](Button& b, const nlohmann::json& j, Resolver& r) {
+    if (!j.is_array()) throw LoadError("expected a list of actions");
+    const TypeRegistry& registry = b.world().registry();
+    b.releaseActions.clear();
+    for (const auto& a : j) b.releaseActions.push_back(parseAction(a, r, registry));
+  });
+  t.doc("actions, as onPress, run when a held press ends");
+  t.op("Press", [](Button& b) { b.press(); }).doc("presses as a player would (nothing when hidden or not pressable)");
 }
 
 bool Button::press() {
@@ -62,9 +72,31 @@ bool Button::press() {
     bool& flag;
     ~Done() { flag = false; }
   } done{pressing_};
+  run(actions, "press");
+  return true;
+}
+
+bool Button::hold() {
+  if (!press()) return false;
+  held_ = true;
+  return true;
+}
+
+bool Button::release() {
+  if (!held_) return false;
+  held_ = false;
+  if (isLive()) run(releaseActions, "release");
+  return true;
+}
+
+void Button::onPointerDown(const PointerEvent&) { hold(); }
+
+void Button::onPointerUp(const PointerEvent&) { release(); }
+
+void Button::run(const std::vector<Action>& list, const char* step) {
   World& w = world();
-  for (const Action& action : actions) {
-    w.guarded(*this, "press", [&] {
+  for (const Action& action : list) {
+    w.guarded(*this, step, [&] {
       if (const auto* call = std::get_if<Call>(&action)) {
         SceneObject& target = call->target.require();
         Component* c = target.get(*call->type);
@@ -78,7 +110,6 @@ bool Button::press() {
       }
     });
   }
-  return true;
 }
 
 }  // namespace md

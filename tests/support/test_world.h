@@ -22,7 +22,7 @@ struct TestWorld {
   md::DebugLog log;
   md::RecordingDevice device;
   md::Settings settings;
-  md::Audio audio;
+  md::RecordingAudio audio;
   std::unique_ptr<md::World> world;
 
   /// Registers the engine's types; call registerGame() too for the game's.

@@ -46,7 +46,7 @@ class ContactLog : public md::Component {
 
  private:
   void hear(const char* kind, md::Collider& other) {
-    const auto* physics = world().system<md::PhysicsWorld>();
+    const auto* physics = md::PhysicsWorld::in(world());
     if (gHeard) gHeard->push_back({physics ? physics->stepsTaken() : -1, kind, object().name(), other.object().name()});
   }
 };
@@ -73,8 +73,8 @@ class PhysicsTest : public ::testing::Test {
     registerMore(tw.registry);
     world = &tw.make();
     if (withPhysics()) {
-      world->addSystem(std::make_unique<md::PhysicsWorld>(*world));
-      physics = world->system<md::PhysicsWorld>();
+      world->setPhysics(std::make_unique<md::PhysicsWorld>(*world));
+      physics = md::PhysicsWorld::in(*world);
     }
   }
   void TearDown() override {

@@ -100,8 +100,8 @@ TEST_F(NoPhysicsTest, CollidersAndBodiesDoNothingWithoutAPhysicsWorld) {
 TEST_F(NoPhysicsTest, APhysicsWorldAddedLaterTakesInWhatIsAlreadyOn) {
   make("Gate", {0, 0, 0}, box({2, 2, 2}, true));
   make("Ball", {0, 0, 0}, ball(0.5f), nullptr, true);
-  world->addSystem(std::make_unique<md::PhysicsWorld>(*world));
-  physics = world->system<md::PhysicsWorld>();
+  world->setPhysics(std::make_unique<md::PhysicsWorld>(*world));
+  physics = md::PhysicsWorld::in(*world);
   stepTo(1);
   EXPECT_EQ(count("Ball", "begin"), 1);
   EXPECT_EQ(count("Gate", "begin"), 1);

@@ -1,0 +1,107 @@
+#include "platform/input/input_state.h"
+
+#include <algorithm>
+
+namespace md {
+
+namespace {
+bool contains(const std::vector<std::string>& list, std::string_view key) {
+  return std::find(list.begin(), list.end(), key) != list.end();
+}
+}  // namespace
+
+bool InputState::isKeyName(std::string_view key) {
+  static constexpr std::string_view kNamed[] = {"Up", "Down", "Left", "Right", "Space", "Escape", "Enter",
+                                                "Tab", "Shift", "F11"};
+  for (std::string_view n : kNamed)
+    if (key == n) return true;
+  if (key.size() != 1) return false;
+  const char c = key[0];
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+void InputState::keyDown(std::string_view key) { queuedKeys_.push_back({std::string(key), true}); }
+
+void InputState::keyUp(std::string_view key) { queuedKeys_.push_back({std::string(key), false}); }
+
+void InputState::pointerDown(int pointer, const Vec2& screen, SceneObject* target) {
+  queuedPointers_.push_back({PointerEvent::Kind::Down, pointer, screen, ObjectRef(target)});
+}
+
+void InputState::pointerUp(int pointer, const Vec2& screen, SceneObject* target) {
+  queuedPointers_.push_back({PointerEvent::Kind::Up, pointer, screen, ObjectRef(target)});
+}
+
+void InputState::drag(int pointer, const Vec2& delta, SceneObject* target) {
+  queuedDrags_.push_back({pointer, delta, ObjectRef(target)});
+}
+
+void InputState::clear() {
+  queuedKeys_.clear();
+  queuedPointers_.clear();
+  queuedDrags_.clear();
+  held_.clear();
+  pressed_.clear();
+  released_.clear();
+  pointerEvents_.clear();
+  drags_.clear();
+  holds_.clear();
+}
+
+bool InputState::held(std::string_view key) const { return contains(held_, key); }
+
+bool InputState::pressed(std::string_view key) const { return contains(pressed_, key); }
+
+bool InputState::released(std::string_view key) const { return contains(released_, key); }
+
+std::vector<SceneObject*> InputState::heldObjects() const {
+  std::vector<SceneObject*> out;
+  for (const Hold& h : holds_)
+    if (SceneObject* o = h.target.get()) out.push_back(o);
+  return out;
+}
+
+void InputState::beginFrame() {
+  pressed_.clear();
+  released_.clear();
+  for (KeyChange& k : queuedKeys_) {
+    if (k.down) {
+      if (!contains(held_, k.key)) {
+        held_.push_back(k.key);
+        pressed_.push_back(k.key);
+      }
+    } else if (contains(held_, k.key)) {
+      std::erase(held_, k.key);
+      released_.push_back(k.key);
+    }
+  }
+  queuedKeys_.clear();
+
+  pointerEvents_.clear();
+  for (PointerEvent& e : queuedPointers_) {
+    if (e.kind == PointerEvent::Kind::Down) {
+      std::erase_if(holds_, [&](const Hold& h) { return h.pointer == e.pointer; });
+      if (e.target) holds_.push_back({e.pointer, e.target});
+      pointerEvents_.push_back(e);
+      continue;
+    }
+    // A release goes to what the pointer pressed, so a finger that slides off a held
+    // control still lets it go; a release over something else is told there too.
+    auto hold = std::find_if(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.pointer == e.pointer; });
+    if (hold != holds_.end()) {
+      if (hold->target.get() != e.target.get()) {
+        PointerEvent toPressed = e;
+        toPressed.target = hold->target;
+        pointerEvents_.push_back(toPressed);
+      }
+      holds_.erase(hold);
+    }
+    pointerEvents_.push_back(e);
+  }
+  queuedPointers_.clear();
+
+  drags_.swap(queuedDrags_);
+  queuedDrags_.clear();
+}
+
+}  // namespace md
