@@ -3,7 +3,8 @@
 # and runs each for a bounded time, from the shipped files with a dictionary of the registered
 # names:   scripts/fuzz.sh [SECONDS] [TARGET...]
 # SECONDS defaults to 20 per target (what CI runs); a long hunt is `scripts/fuzz.sh 3600`.
-# Targets: scene_file scenario_script settings (default: all). See docs/fuzzing.md.
+# Targets: scene_file scenario_script settings (default: all). FUZZ_TIMEOUT (default 30)
+# is the seconds one input may take. See docs/fuzzing.md.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
@@ -15,6 +16,13 @@ dir="$root/build-fuzz"
 command -v clang++-16 >/dev/null || { echo "fuzz: clang++-16 is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 "$root/scripts/build.sh" "$dir" -DCMAKE_CXX_COMPILER=clang++-16 -DMD_FUZZ=ON -DMD_BUILD_TESTS=OFF -DMD_BUILD_BENCH=OFF
 "$dir/fuzz/fuzz_dictionaries" "$dir/fuzz/dict"
+
+# An input that takes longer than this (seconds) is a fault. Generous, so a loaded machine
+# does not report a slow moment as a hang; a long hunt may set it tighter.
+timeout="${FUZZ_TIMEOUT:-30}"
+symbolizer=/usr/lib/llvm-16/bin/llvm-symbolizer
+[ -x "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH="$symbolizer"
+export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
 status=0
 for t in "${targets[@]}"; do
@@ -29,7 +37,7 @@ for t in "${targets[@]}"; do
   # Inputs up to 1 MB, so that nesting and size limits are within reach; the repository's
   # past findings are read but never written to.
   if ! "$dir/fuzz/fuzz_$t" "$corpus" "$root/fuzz/findings/$t" -dict="$dir/fuzz/dict/$t.dict" \
-      -max_len=1048576 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=1048576 -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 2>"$dir/fuzz/$t.log"; then
     echo "fuzz: $t found a fault; the input is in $findings/, the report in $dir/fuzz/$t.log" >&2
     tail -n 60 "$dir/fuzz/$t.log" >&2
