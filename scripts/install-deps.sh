@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config ccache
           libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev
+          libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
           clang-16 libclang-rt-16-dev llvm-16)
 
 missing=()
