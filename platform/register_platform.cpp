@@ -9,6 +9,7 @@
 namespace md {
 
 void registerPhysicsTypes(TypeRegistry& registry);  // platform/physics/register_physics.cpp
+void registerTrackTypes(TypeRegistry& registry);    // platform/track/register_track.cpp
 
 void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Text>("Text");
@@ -16,6 +17,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<AudioSource>("AudioSource");
   registry.add<MeshRenderer>("MeshRenderer");
   registerPhysicsTypes(registry);
+  registerTrackTypes(registry);
 }
 
 }  // namespace md

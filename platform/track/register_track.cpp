@@ -1,0 +1,12 @@
+#include "platform/core/registry.h"
+#include "platform/track/checkpoint.h"
+#include "platform/track/kill_plane.h"
+
+namespace md {
+
+void registerTrackTypes(TypeRegistry& registry) {
+  registry.add<Checkpoint>("Checkpoint");
+  registry.add<KillPlane>("KillPlane");
+}
+
+}  // namespace md
