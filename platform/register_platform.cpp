@@ -8,12 +8,14 @@
 namespace md {
 
 void registerPhysicsTypes(TypeRegistry& registry);  // platform/physics/register_physics.cpp
+void registerVehicleTypes(TypeRegistry& registry);  // platform/vehicle/register_vehicle.cpp
 
 void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Text>("Text");
   registry.add<Button>("Button");
   registry.add<AudioSource>("AudioSource");
   registerPhysicsTypes(registry);
+  registerVehicleTypes(registry);
 }
 
 }  // namespace md

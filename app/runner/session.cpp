@@ -60,9 +60,10 @@ void Session::runFrames(long n) {
   for (long i = 0; i < n; ++i) host_->frame(frameTime_);
 }
 
-void Session::runSeconds(double s) {
+void Session::runSeconds(double s, const std::function<bool()>& done) {
   double passed = 0;
   while (passed + kTimeSlack < s) {
+    if (done && done()) return;
     host_->frame(frameTime_);
     const md::Time& t = world().time();
     passed += t.deltaTime > 0 ? t.deltaTime : t.unscaledDeltaTime;

@@ -2,6 +2,7 @@
 // the script position for messages and the tally of expectations.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -36,8 +37,9 @@ class Session {
   md::SceneObject& object(const std::string& arg);
   /// Runs `n` frames.
   void runFrames(long n);
-  /// Runs frames until `s` seconds have passed (game time; unscaled time while paused).
-  void runSeconds(double s);
+  /// Runs frames until `s` seconds have passed (game time; unscaled time while paused), or
+  /// until `done` answers true (asked before each frame).
+  void runSeconds(double s, const std::function<bool()>& done = {});
   /// Counts an expectation; when it failed prints "FILE:LINE: <failure>".
   void expect(bool ok, const std::string& failure);
   /// Where actions, scenes and stored values are told.

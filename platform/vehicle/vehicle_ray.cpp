@@ -1,0 +1,49 @@
+#include "platform/vehicle/vehicle_ray.h"
+
+namespace md {
+
+namespace {
+
+struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
+  NearestSolid(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
+      : ClosestRayResultCallback(from, to), skip_(skip) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (proxy->m_clientObject == skip_) return false;
+    return ClosestRayResultCallback::needsCollision(proxy);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    // Triggers and other surfaces that push nothing are seen through.
+    if (!r.m_collisionObject->hasContactResponse()) return m_closestHitFraction;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+
+  const btCollisionObject* skip_;
+};
+
+}  // namespace
+
+bool castVehicleRay(const btCollisionWorld& world, const btCollisionObject* skip, const btVector3& from,
+                    const btVector3& to, VehicleRayHit& hit) {
+  if (from == to) return false;
+  NearestSolid cast(from, to, skip);
+  world.rayTest(from, to, cast);
+  if (!cast.hasHit()) return false;
+  hit.point = cast.m_hitPointWorld;
+  hit.normal = cast.m_hitNormalWorld.fuzzyZero() ? btVector3(0, 1, 0) : cast.m_hitNormalWorld.normalized();
+  hit.fraction = cast.m_closestHitFraction;
+  hit.object = cast.m_collisionObject;
+  return true;
+}
+
+void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+  VehicleRayHit hit;
+  if (!castVehicleRay(world_, chassis_, from, to, hit)) return nullptr;
+  result.m_hitPointInWorld = hit.point;
+  result.m_hitNormalInWorld = hit.normal;
+  result.m_distFraction = hit.fraction;
+  return const_cast<btCollisionObject*>(hit.object);
+}
+
+}  // namespace md
