@@ -92,6 +92,11 @@ Run parseSet(const Args& a) {
   const std::string text = a[2];
   return [arg, typeName, fieldName, text](Session& s) {
     const md::TypeInfo& type = requireType(s.world(), typeName);
+    if (fieldName == kEnabledField && !type.field(fieldName)) {
+      // The component's own on/off flag, as a scene file's "enabled" sets it.
+      componentOfType(s, arg, type).setEnabled(parseBool(text));
+      return;
+    }
     const md::FieldInfo* field = type.field(fieldName);
     if (!field) throw ScriptError(type.name() + " has no field '" + fieldName + "'");
     md::Component& c = componentOfType(s, arg, type);

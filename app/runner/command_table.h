@@ -41,6 +41,9 @@ const std::vector<CommandDef>& inputCommands();
 /// The forms of `expect`, named by their second word.
 const std::vector<CommandDef>& expectCommands();
 
+/// The pseudo-field `set` and `expect field` read as the component's own on/off flag.
+inline constexpr const char* kEnabledField = "enabled";
+
 /// "Type.Member" split at the dot; throws ScriptError naming `what` when it is not so written.
 std::pair<std::string, std::string> splitMember(const std::string& text, const char* what);
 /// A count: a whole number, zero or more.

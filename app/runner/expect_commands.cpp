@@ -78,6 +78,15 @@ Run parseField(const Args& a) {
   const std::string want = a[2];
   return [arg, typeName, fieldName, want](Session& s) {
     const md::TypeInfo& type = requireType(s.world(), typeName);
+    if (fieldName == kEnabledField && !type.field(fieldName)) {
+      md::SceneObject& o = s.object(arg);
+      md::Component* c = o.get(type);
+      if (!c) throw ScriptError(describeObject(arg, o) + " carries no " + type.name());
+      const bool on = parseBool(want);
+      s.expect(c->enabled() == on, "expected " + type.name() + ".enabled on " + describeObject(arg, o) + " = " +
+                                       formatBool(on) + ", got " + formatBool(c->enabled()));
+      return;
+    }
     const md::FieldInfo* field = type.field(fieldName);
     if (!field) throw ScriptError(type.name() + " has no field '" + fieldName + "'");
     if (!field->get) throw ScriptError("field '" + fieldName + "' of " + type.name() + " cannot be read");

@@ -1,5 +1,7 @@
 #include "app/runner/session.h"
 
+#include <algorithm>
+
 #include "app/runner/object_args.h"
 
 namespace app {
@@ -7,6 +9,8 @@ namespace app {
 namespace {
 // Sums of float frame times drift a little; a wait this close to its end counts as over.
 constexpr double kTimeSlack = 1e-6;
+// Holds use fingers 1, 2, ...; pointer 0 (the mouse) is left to `pointer down|up`.
+constexpr int kFirstFinger = 1;
 }  // namespace
 
 Session::Session(const RunOptions& options, std::ostream& out, std::ostream& err)
@@ -35,6 +39,7 @@ void Session::restart() {
 void Session::launch() {
   // The old program is gone before the new one opens the same store file.
   host_.reset();
+  fingers_.clear();
   HostOptions ho;
   ho.scenesDir = options_.scenesDir;
   ho.storePath = options_.storePath;
@@ -68,6 +73,26 @@ void Session::runSeconds(double s, const std::function<bool()>& done) {
     const md::Time& t = world().time();
     passed += t.deltaTime > 0 ? t.deltaTime : t.unscaledDeltaTime;
   }
+}
+
+int Session::fingerOn(const md::SceneObject& object) {
+  std::erase_if(fingers_, [](const auto& f) { return !f.first.get(); });
+  for (const auto& [held, finger] : fingers_)
+    if (held.get() == &object) return finger;
+  int finger = kFirstFinger;
+  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == finger; })) ++finger;
+  fingers_.emplace_back(const_cast<md::SceneObject*>(&object), finger);
+  return finger;
+}
+
+int Session::liftFinger(const md::SceneObject& object) {
+  for (auto it = fingers_.begin(); it != fingers_.end(); ++it) {
+    if (it->first.get() != &object) continue;
+    const int finger = it->second;
+    fingers_.erase(it);
+    return finger;
+  }
+  return kFirstFinger;
 }
 
 void Session::expect(bool ok, const std::string& failure) {

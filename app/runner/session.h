@@ -6,6 +6,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/game_host.h"
 #include "app/runner/runner.h"
@@ -44,6 +46,11 @@ class Session {
   void expect(bool ok, const std::string& failure);
   /// Where actions, scenes and stored values are told.
   Transcript& transcript() { return transcript_; }
+  /// The finger that holds `object`: the one already on it, else a new one, so a script can
+  /// hold several controls at once (accelerator and steering), as two thumbs would.
+  int fingerOn(const md::SceneObject& object);
+  /// Lifts the finger from `object` and answers it (the first finger when none was on it).
+  int liftFinger(const md::SceneObject& object);
 
   /// Expectations that held so far, over every script.
   int passed() const { return passed_; }
@@ -60,6 +67,7 @@ class Session {
   Transcript transcript_;
   std::unique_ptr<md::MemoryStore> memory_;  // the "device" store of a run without a store file
   std::unique_ptr<GameHost> host_;
+  std::vector<std::pair<md::ObjectRef, int>> fingers_;  // held objects and their fingers
   std::string file_;
   int line_ = 0;
   int passed_ = 0;

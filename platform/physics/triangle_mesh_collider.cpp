@@ -38,17 +38,20 @@ std::array<int32_t, 3> triangle(const nlohmann::json& t) {
 }  // namespace
 
 void TriangleMeshCollider::describe(TypeBuilder<TriangleMeshCollider>& t) {
+  t.about("A static collider made of triangles (roads, ramps, any scenery that is not convex).");
   describeCommon(t);
   t.custom("vertices", [](TriangleMeshCollider& c, const nlohmann::json& j, Resolver&) {
     if (!j.is_array()) throw LoadError("expected a list of points [x, y, z]");
     c.vertices.clear();
     for (const auto& p : j) c.vertices.push_back(point(p));
   });
+  t.doc("points [x, y, z] in the object's axes");
   t.custom("triangles", [](TriangleMeshCollider& c, const nlohmann::json& j, Resolver&) {
     if (!j.is_array()) throw LoadError("expected a list of triangles [a, b, c]");
     c.triangles.clear();
     for (const auto& tri : j) c.triangles.push_back(triangle(tri));
   });
+  t.doc("at least one; each three indices [a, b, c] into vertices (from 0), three points not on one line");
   t.validate([](const TriangleMeshCollider& c) -> std::string {
     if (c.triangles.empty()) return "field 'triangles' needs at least one triangle";
     const auto n = static_cast<int32_t>(c.vertices.size());

@@ -13,10 +13,7 @@ namespace md {
 
 class TriangleMeshCollider : public Collider {
  public:
-  /// Scene-file fields, besides the common collider fields:
-  ///   "vertices"   [[x,y,z], ...]  points in the object's axes         default none
-  ///   "triangles"  [[a,b,c], ...]  at least one; each three indices into "vertices"
-  ///                (from 0), three different points not on one line    default none
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<TriangleMeshCollider>& t);
   /// The Bullet shape: a bounding-volume tree over the triangles.
   std::unique_ptr<btCollisionShape> makeShape() const override;

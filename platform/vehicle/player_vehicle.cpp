@@ -11,7 +11,9 @@
 namespace md {
 
 void PlayerVehicle::describe(TypeBuilder<PlayerVehicle>& t) {
-  t.field("minImpactSpeed", &PlayerVehicle::minImpactSpeed);
+  t.about("Marks the vehicle the player drives and raises OnPlayerCollision for its hard enough impacts.");
+  t.field("minImpactSpeed", &PlayerVehicle::minImpactSpeed)
+      .doc("metres per second of relative speed from which a contact counts as an impact, 0 to 100");
   t.validate([](const PlayerVehicle& p) { return inRange("minImpactSpeed", p.minImpactSpeed, 0, 100); });
 }
 

@@ -23,9 +23,7 @@ struct OnPlayerCollision : Event<PlayerVehicle&, const Collision&> {};
 
 class PlayerVehicle : public Component {
  public:
-  /// Scene-file fields:
-  ///   "minImpactSpeed"  metres per second of relative speed at which a contact counts as
-  ///                     an impact, 0 to 100                                      default 2
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<PlayerVehicle>& t);
 
   /// The Vehicle on the same object, or null.

@@ -85,19 +85,22 @@ struct Vehicle::Rig {
 };
 
 void Vehicle::describe(TypeBuilder<Vehicle>& t) {
-  t.field("engineForce", &Vehicle::engineForce);
-  t.field("topSpeed", &Vehicle::topSpeed);
-  t.field("reverseSpeed", &Vehicle::reverseSpeed);
-  t.field("brakeForce", &Vehicle::brakeForce);
-  t.field("handbrakeForce", &Vehicle::handbrakeForce);
-  t.field("handbrakeGrip", &Vehicle::handbrakeGrip);
-  t.field("maxSteerAngle", &Vehicle::maxSteerAngle);
-  t.field("highSpeedSteerAngle", &Vehicle::highSpeedSteerAngle);
-  t.field("steerSpeed", &Vehicle::steerSpeed);
-  t.field("drag", &Vehicle::drag);
-  t.field("rollingResistance", &Vehicle::rollingResistance);
-  t.field("paint", &Vehicle::paint);
-  t.op("ResetUpright", &Vehicle::ResetUpright);
+  t.about("A drivable vehicle on its object's RigidBody (100 to 50000 kg, not kinematic) with at least four "
+          "VehicleWheel objects below it, one driven and one steered (docs/vehicles.md).");
+  t.field("engineForce", &Vehicle::engineForce).doc("newtons at the driven wheels from standstill, 500 to 100000");
+  t.field("topSpeed", &Vehicle::topSpeed).doc("km/h at which the engine's force has fallen to nothing, 10 to 400");
+  t.field("reverseSpeed", &Vehicle::reverseSpeed).doc("km/h, top speed backwards, 1 to 100");
+  t.field("brakeForce", &Vehicle::brakeForce).doc("newtons of full braking over all wheels, 0 to 200000");
+  t.field("handbrakeForce", &Vehicle::handbrakeForce).doc("newtons of the handbrake over its wheels, 0 to 200000");
+  t.field("handbrakeGrip", &Vehicle::handbrakeGrip).doc("share of grip the handbrake wheels keep while it is on, 0.05 to 1");
+  t.field("maxSteerAngle", &Vehicle::maxSteerAngle).doc("degrees of full steering at standstill, 1 to 60");
+  t.field("highSpeedSteerAngle", &Vehicle::highSpeedSteerAngle)
+      .doc("degrees of full steering at top speed, 0 to maxSteerAngle (it narrows in between)");
+  t.field("steerSpeed", &Vehicle::steerSpeed).doc("degrees per second the wheels turn towards the asked angle, 1 to 2000");
+  t.field("drag", &Vehicle::drag).doc("air drag, newtons per (metre per second) squared, 0 to 20");
+  t.field("rollingResistance", &Vehicle::rollingResistance).doc("newtons that slow a coasting vehicle, 0 to 20000");
+  t.op("ResetUpright", &Vehicle::ResetUpright)
+      .doc("puts the vehicle back on its wheels where it is: heading kept, on the ground below, standing still");
   t.validate([](const Vehicle& v) -> std::string {
     std::string problem = firstProblem({
         inRange("engineForce", v.engineForce, 500, 100000),

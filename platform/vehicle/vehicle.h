@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/registry.h"
@@ -31,22 +30,7 @@ struct DriveControls {
 
 class Vehicle : public Component, public StepAction {
  public:
-  /// Scene-file fields (ranges are checked when a scene loads; see docs/vehicles.md):
-  ///   "engineForce"          newtons at the driven wheels from standstill, 500 to 100000   default 6000
-  ///   "topSpeed"             km/h where the engine force has fallen to nothing, 10 to 400   default 150
-  ///   "reverseSpeed"         km/h top speed backwards, 1 to 100                          default 30
-  ///   "brakeForce"           newtons of full braking, over all wheels, 0 to 200000          default 12000
-  ///   "handbrakeForce"       newtons of the handbrake, over its wheels, 0 to 200000          default 8000
-  ///   "handbrakeGrip"        grip left on handbrake wheels while it is on, 0.05 to 1         default 0.5
-  ///   "maxSteerAngle"        degrees of full steering at standstill, 1 to 60                default 35
-  ///   "highSpeedSteerAngle"  degrees of full steering at top speed, 0 to maxSteerAngle      default 8
-  ///   "steerSpeed"           degrees per second the wheels turn towards the asked angle,
-  ///                          1 to 2000                                                      default 150
-  ///   "drag"                 air drag, newtons per (metre per second) squared, 0 to 20       default 0.4
-  ///   "rollingResistance"    newtons that slow a coasting vehicle, 0 to 20000               default 200
-  ///   "paint"                material the body is drawn with (the showroom paints it)      default none
-  /// The object must carry a RigidBody of 100 to 50000 kg that is not kinematic, and at least
-  /// four VehicleWheel objects below it, one of them driven and one steered.
+  /// Scene-file fields and their ranges are documented at registration (docs/components.md).
   static void describe(TypeBuilder<Vehicle>& t);
 
   Vehicle();
@@ -91,7 +75,6 @@ class Vehicle : public Component, public StepAction {
   float steerSpeed = 150;
   float drag = 0.4f;
   float rollingResistance = 200;
-  Material* paint = nullptr;
 
  private:
   struct Rig;

@@ -64,17 +64,22 @@ float sign(float x) { return x < 0 ? -1.0f : 1.0f; }
 }  // namespace
 
 void VehicleAI::describe(TypeBuilder<VehicleAI>& t) {
-  t.field("target", &VehicleAI::target);
-  t.field("targetTag", &VehicleAI::targetTag);
-  t.field("path", &VehicleAI::path);
-  t.field("loop", &VehicleAI::loop);
-  t.field("cruiseSpeed", &VehicleAI::cruiseSpeed);
-  t.field("cornerSpeed", &VehicleAI::cornerSpeed);
-  t.field("brakeDecel", &VehicleAI::brakeDecel);
-  t.field("waypointRadius", &VehicleAI::waypointRadius);
-  t.field("predictTime", &VehicleAI::predictTime);
-  t.field("stuckTime", &VehicleAI::stuckTime);
-  t.field("backOffTime", &VehicleAI::backOffTime);
+  t.about("Automatic driving of the Vehicle on its object, through the player's controls: pursues a target or "
+          "drives a path of waypoints (docs/vehicles.md). Switched off in a scene until a game rule switches it on.");
+  t.field("target", &VehicleAI::target).doc("what to pursue");
+  t.field("targetTag", &VehicleAI::targetTag)
+      .doc("with no target: pursue the first shown object with this tag (found again when it goes)");
+  t.field("path", &VehicleAI::path)
+      .doc("waypoints, the object's children in order: driven in turn with no target, routed over round walls with one");
+  t.field("loop", &VehicleAI::loop).doc("after the last waypoint, drive the path again");
+  t.field("cruiseSpeed", &VehicleAI::cruiseSpeed).doc("km/h it drives at, 5 to 300");
+  t.field("cornerSpeed", &VehicleAI::cornerSpeed).doc("km/h through a right-angle turn, 5 to cruiseSpeed");
+  t.field("brakeDecel", &VehicleAI::brakeDecel)
+      .doc("m/s2 it plans to brake at for corners and for reaching the target, 1 to 20");
+  t.field("waypointRadius", &VehicleAI::waypointRadius).doc("metres: a waypoint this close counts as reached, 1 to 50");
+  t.field("predictTime", &VehicleAI::predictTime).doc("seconds: the furthest ahead it predicts the target, 0 to 5");
+  t.field("stuckTime", &VehicleAI::stuckTime).doc("seconds of trying without moving before it backs off, 0.5 to 10");
+  t.field("backOffTime", &VehicleAI::backOffTime).doc("seconds it backs off before trying again, 0.2 to 10");
   t.validate([](const VehicleAI& a) -> std::string {
     std::string problem = firstProblem({
         inRange("cruiseSpeed", a.cruiseSpeed, 5, 300),

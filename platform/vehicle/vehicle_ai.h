@@ -27,21 +27,7 @@ class VehicleAI : public Component, public StepAction {
   /// What the driver is doing at the moment.
   enum class Mode { Idle, Pursue, Route, FollowPath, BackOff };
 
-  /// Scene-file fields (ranges are checked when a scene loads):
-  ///   "target"          object  what to pursue                                    default none
-  ///   "targetTag"       string  with no target: pursue the first shown object
-  ///                             with this tag (found again when it goes)         default ""
-  ///   "path"            object  waypoints: the object's children, in order         default none
-  ///   "loop"            bool    after the last waypoint, start the path again      default true
-  ///   "cruiseSpeed"     km/h    the speed it drives at, 5 to 300                   default 80
-  ///   "cornerSpeed"     km/h    its speed through a right-angle turn, 5 to cruise  default 30
-  ///   "brakeDecel"      m/s2    how hard it plans to brake for corners and for
-  ///                             reaching the target, 1 to 20                       default 6
-  ///   "waypointRadius"  metres  a waypoint this close counts as reached, 1 to 50   default 6
-  ///   "predictTime"     seconds the furthest ahead it predicts the target, 0 to 5  default 1.5
-  ///   "stuckTime"       seconds of trying without moving before backing off,
-  ///                     0.5 to 10                                                  default 2
-  ///   "backOffTime"     seconds it reverses before trying again, 0.2 to 10        default 1.5
+  /// Scene-file fields and their ranges are documented at registration (docs/components.md).
   static void describe(TypeBuilder<VehicleAI>& t);
 
   /// Joins the physics steps and starts from the path's first waypoint.

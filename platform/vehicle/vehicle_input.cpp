@@ -8,12 +8,14 @@
 namespace md {
 
 void VehicleInput::describe(TypeBuilder<VehicleInput>& t) {
-  t.field("accelerator", &VehicleInput::accelerator);
-  t.field("brake", &VehicleInput::brake);
-  t.field("left", &VehicleInput::left);
-  t.field("right", &VehicleInput::right);
-  t.field("handbrake", &VehicleInput::handbrake);
-  t.field("reset", &VehicleInput::reset);
+  t.about("The player's hands on the Vehicle of its object: keys W/S/A/D, arrows, Space and R, and the "
+          "on-screen driving controls, read every frame.");
+  t.field("accelerator", &VehicleInput::accelerator).doc("name of the on-screen Button that acts as W (\"\": none)");
+  t.field("brake", &VehicleInput::brake).doc("name of the on-screen Button that acts as S: brake, then reverse");
+  t.field("left", &VehicleInput::left).doc("name of the on-screen Button that acts as A: steer left");
+  t.field("right", &VehicleInput::right).doc("name of the on-screen Button that acts as D: steer right");
+  t.field("handbrake", &VehicleInput::handbrake).doc("name of the on-screen Button that acts as Space: handbrake");
+  t.field("reset", &VehicleInput::reset).doc("name of the on-screen Button that acts as R: back on the wheels (on its press)");
 }
 
 bool VehicleInput::held(const std::string& control) const {

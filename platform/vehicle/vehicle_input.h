@@ -21,10 +21,7 @@ class Button;
 
 class VehicleInput : public Component {
  public:
-  /// Scene-file fields, the names of the on-screen Buttons ("" for none):
-  ///   "accelerator"  default "Accelerator"     "brake"      default "BrakePedal"
-  ///   "left"         default "SteerLeft"       "right"      default "SteerRight"
-  ///   "handbrake"    default "HandbrakeButton" "reset"      default "ResetButton"
+  /// Scene-file fields (the names of the on-screen Buttons) are documented at registration.
   static void describe(TypeBuilder<VehicleInput>& t);
 
   /// Reads this frame's input and sets the controls of the Vehicle on the same object.

@@ -14,21 +14,7 @@ namespace md {
 
 class VehicleWheel : public Component {
  public:
-  /// Scene-file fields (ranges are checked when a scene loads):
-  ///   "radius"                metres, 0.1 to 1.5                                 default 0.35
-  ///   "suspensionRestLength"  metres of spring below the mount at rest, 0.05 to 1.5  default 0.3
-  ///   "suspensionTravel"      metres the wheel may move up or down from rest,
-  ///                           0.01 to 1, at most the rest length                   default 0.2
-  ///   "suspensionStiffness"   spring force per metre per kilogram of the
-  ///                           vehicle, 1 to 500                                   default 30
-  ///   "suspensionDamping"     damper force per metre per second per kilogram,
-  ///                           0 to 100                                            default 4
-  ///   "friction"              grip: the largest tyre force as a multiple of the
-  ///                           load on the wheel, 0.1 to 10                        default 1.5
-  ///   "rollInfluence"         how much cornering forces roll the body, 0 to 1      default 0.1
-  ///   "steer"                 turned by the steering                              default false
-  ///   "drive"                 driven by the engine                                default false
-  ///   "handbrake"             held by the handbrake                               default false
+  /// Scene-file fields and their ranges are documented at registration (docs/components.md).
   static void describe(TypeBuilder<VehicleWheel>& t);
 
   /// The wheel's local position and rotation as built: where it is mounted (read at creation).
