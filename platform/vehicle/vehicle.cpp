@@ -80,6 +80,7 @@ struct Vehicle::Rig {
   std::unique_ptr<btRaycastVehicle> vehicle;
   std::vector<ComponentRef<VehicleWheel>> wheels;
   std::vector<Pose> parentPoses;  // each wheel's parent in the vehicle's frame, as built
+  std::vector<btScalar> lockedRotation;  // per step: the wheels' roll before Bullet's update
   int driven = 0;
   int handbraked = 0;
 };
@@ -229,7 +230,18 @@ bool Vehicle::ensureRig() {
 void Vehicle::stepAction(float dt) {
   if (!ensureRig() || rig_->wheels.empty()) return;
   applyControls(dt);
+  // Bullet rolls every wheel with the ground; a wheel the handbrake holds stays locked.
+  const int n = rig_->vehicle->getNumWheels();
+  std::vector<btScalar>& locked = rig_->lockedRotation;
+  locked.assign(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i) locked[static_cast<std::size_t>(i)] = rig_->vehicle->getWheelInfo(i).m_rotation;
   rig_->vehicle->updateVehicle(dt);
+  for (int i = 0; i < n; ++i) {
+    if (!controls_.handbrake || !rig_->wheels[static_cast<std::size_t>(i)]->handbrake) continue;
+    btWheelInfo& info = rig_->vehicle->getWheelInfo(i);
+    info.m_rotation = locked[static_cast<std::size_t>(i)];
+    info.m_deltaRotation = 0;
+  }
   writeWheelPoses();
 }
 

@@ -70,7 +70,7 @@ void VehicleAI::describe(TypeBuilder<VehicleAI>& t) {
   t.field("targetTag", &VehicleAI::targetTag)
       .doc("with no target: pursue the first shown object with this tag (found again when it goes)");
   t.field("path", &VehicleAI::path)
-      .doc("waypoints, the object's children in order: driven in turn with no target, routed over round walls with one");
+      .doc("waypoints, the object's children in order: driven in turn with no target, routed round walls with one");
   t.field("loop", &VehicleAI::loop).doc("after the last waypoint, drive the path again");
   t.field("cruiseSpeed", &VehicleAI::cruiseSpeed).doc("km/h it drives at, 5 to 300");
   t.field("cornerSpeed", &VehicleAI::cornerSpeed).doc("km/h through a right-angle turn, 5 to cruiseSpeed");

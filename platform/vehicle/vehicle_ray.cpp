@@ -1,12 +1,18 @@
 #include "platform/vehicle/vehicle_ray.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 namespace md {
 
 namespace {
 
 struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
   NearestSolid(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
-      : ClosestRayResultCallback(from, to), skip_(skip) {}
+      : ClosestRayResultCallback(from, to), skip_(skip) {
+    // Bullet's default ray test against a convex shape is off by centimetres on a large box
+    // (a ground of a few hundred metres), which shakes a car standing on it; GJK is exact.
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (proxy->m_clientObject == skip_) return false;
