@@ -35,8 +35,10 @@ constexpr float kContactGap = 3;
 // A target further round than this, and closer, is reached by reversing round to it.
 constexpr float kReverseTurnAngle = 110;
 constexpr float kReverseTurnDistance = 12;
-// Moving slower than this (m/s) while trying counts towards being stuck.
+// Moving slower than this (m/s) while it would like to go faster than kWantsToMove counts
+// towards being stuck.
 constexpr float kStuckSpeed = 1.0f;
+constexpr float kWantsToMove = 2.0f;
 constexpr float kShiftSpeed = 1.0f;
 // A route round walls is planned again this often (seconds).
 constexpr float kReplan = 0.5f;
@@ -337,6 +339,9 @@ void VehicleAI::stepAction(float dt) {
   const float cruise = cruiseSpeed / kKmh;
   float desired = lerp(cruise, cornerSpeed / kKmh, std::abs(angle) / 90);
   desired = std::min(desired, std::sqrt(aim.arriveSpeed * aim.arriveSpeed + 2 * brakeDecel * aim.arriveDistance));
+  // What it would like to do, walls aside: creeping up to a wall that blocks the way is
+  // being stuck too.
+  const bool wantsToMove = desired > kWantsToMove;
   desired = avoidWalls(steer, desired, allowed);
 
   DriveControls c;
@@ -357,7 +362,7 @@ void VehicleAI::stepAction(float dt) {
   }
   v->setControls(c);
 
-  const bool trying = reversing || c.throttle > 0.3f;
+  const bool trying = reversing || wantsToMove;
   if (trying && std::abs(speed) < kStuckSpeed)
     stuck_ += dt;
   else
