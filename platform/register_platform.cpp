@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -14,6 +15,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Text>("Text");
   registry.add<Button>("Button");
   registry.add<AudioSource>("AudioSource");
+  registry.add<MeshRenderer>("MeshRenderer");
   registerPhysicsTypes(registry);
   registerVehicleTypes(registry);
 }

@@ -304,6 +304,20 @@ Run parseTouching(const Args& a) {
   };
 }
 
+Run parseMaterial(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string name = a[0];
+  const md::Color want = parseColor(a[1]);
+  return [name, want](Session& s) {
+    const md::Material* m = s.world().findMaterial(name);
+    if (!m) throw ScriptError("no material named '" + name + "'");
+    const md::Color got = m->color;
+    const bool same = near(got.r, want.r, kNumberTolerance) && near(got.g, want.g, kNumberTolerance) &&
+                      near(got.b, want.b, kNumberTolerance) && near(got.a, want.a, kNumberTolerance);
+    s.expect(same, "expected material '" + name + "' coloured " + formatColor(want) + ", got " + formatColor(got));
+  };
+}
+
 }  // namespace
 
 const std::vector<CommandDef>& expectCommands() {
@@ -327,6 +341,7 @@ const std::vector<CommandDef>& expectCommands() {
       {"upright", "expect upright OBJECT yes|no", false, parseUpright},
       {"near", "expect near A B METRES", false, parseNear},
       {"touching", "expect touching A B yes|no", false, parseTouching},
+      {"material", "expect material NAME R,G,B,A", false, parseMaterial},
   };
   return table;
 }
