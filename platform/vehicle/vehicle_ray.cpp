@@ -2,12 +2,18 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
+
+#include "platform/core/object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+
 namespace md {
 
 namespace {
 
 struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
-  NearestSolid(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
+  NearestSolid(const btVector3& from, const btVector3& to, const std::vector<const btCollisionObject*>& skip)
       : ClosestRayResultCallback(from, to), skip_(skip) {
     // Bullet's default ray test against a convex shape is off by centimetres on a large box
     // (a ground of a few hundred metres), which shakes a car standing on it; GJK is exact.
@@ -15,7 +21,7 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
   }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (proxy->m_clientObject == skip_) return false;
+    if (std::find(skip_.begin(), skip_.end(), proxy->m_clientObject) != skip_.end()) return false;
     return ClosestRayResultCallback::needsCollision(proxy);
   }
 
@@ -25,13 +31,26 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
     return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
   }
 
-  const btCollisionObject* skip_;
+  const std::vector<const btCollisionObject*>& skip_;
 };
+
+void collectBodies(const PhysicsWorld& physics, const SceneObject& o, std::vector<const btCollisionObject*>& out) {
+  for (const auto& c : o.components())
+    if (const auto* b = dynamic_cast<const RigidBody*>(c.get()))
+      if (const btRigidBody* rb = physics.bulletBody(*b)) out.push_back(rb);
+  for (const SceneObject* child : o.children()) collectBodies(physics, *child, out);
+}
 
 }  // namespace
 
-bool castVehicleRay(const btCollisionWorld& world, const btCollisionObject* skip, const btVector3& from,
-                    const btVector3& to, VehicleRayHit& hit) {
+std::vector<const btCollisionObject*> ownBodies(const PhysicsWorld& physics, const SceneObject& root) {
+  std::vector<const btCollisionObject*> out;
+  collectBodies(physics, root, out);
+  return out;
+}
+
+bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& skip,
+                    const btVector3& from, const btVector3& to, VehicleRayHit& hit) {
   if (from == to) return false;
   NearestSolid cast(from, to, skip);
   world.rayTest(from, to, cast);
@@ -45,7 +64,7 @@ bool castVehicleRay(const btCollisionWorld& world, const btCollisionObject* skip
 
 void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
   VehicleRayHit hit;
-  if (!castVehicleRay(world_, chassis_, from, to, hit)) return nullptr;
+  if (!castVehicleRay(world_, skip, from, to, hit)) return nullptr;
   result.m_hitPointInWorld = hit.point;
   result.m_hitNormalInWorld = hit.normal;
   result.m_distFraction = hit.fraction;

@@ -1,12 +1,17 @@
 // Ray casts for the vehicle controller: the nearest solid surface on a segment, seen past
-// the casting vehicle's own body (its wheel rays start inside it) and past triggers.
-// Vehicle internals: these talk to Bullet directly.
+// the casting vehicle's own bodies (its wheel rays start inside its chassis; a pick-up's bed
+// is a body of its own) and past triggers. Vehicle internals: these talk to Bullet directly.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include <vector>
+
 namespace md {
+
+class PhysicsWorld;
+class SceneObject;
 
 /// What a vehicle ray met.
 struct VehicleRayHit {
@@ -16,19 +21,23 @@ struct VehicleRayHit {
   const btCollisionObject* object = nullptr;
 };
 
-/// The nearest solid on the segment that is not `skip`; false when there is none.
-bool castVehicleRay(const btCollisionWorld& world, const btCollisionObject* skip, const btVector3& from,
-                    const btVector3& to, VehicleRayHit& hit);
+/// The Bullet bodies of the rigid bodies on `root` and below it (what a vehicle's rays skip).
+std::vector<const btCollisionObject*> ownBodies(const PhysicsWorld& physics, const SceneObject& root);
 
-/// The wheels' ray caster for btRaycastVehicle: ignores the chassis it belongs to.
+/// The nearest solid on the segment that is not one of `skip`; false when there is none.
+bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& skip,
+                    const btVector3& from, const btVector3& to, VehicleRayHit& hit);
+
+/// The wheels' ray caster for btRaycastVehicle: sees past the vehicle's own bodies.
 class VehicleRaycaster : public btVehicleRaycaster {
  public:
-  VehicleRaycaster(const btCollisionWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
+  explicit VehicleRaycaster(const btCollisionWorld& world) : world_(world) {}
+  /// The bodies to see past (the vehicle refreshes them every step).
+  std::vector<const btCollisionObject*> skip;
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
  private:
   const btCollisionWorld& world_;
-  const btCollisionObject* chassis_;
 };
 
 }  // namespace md

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/physics/box_collider.h"
 #include "platform/vehicle/vehicle_ai.h"
 #include "platform/vehicle/vehicle_input.h"
 #include "vehicle_test_support.h"
@@ -218,6 +219,24 @@ TEST_F(VehicleTest, ResetUprightPutsAFlippedVehicleBackOnItsWheelsFacingTheSameW
   car().ResetUpright();
   EXPECT_LT(tiltOf(carObject()), 0.01f);
   EXPECT_NEAR(headingOf(carObject()), 0.0f, 0.01f);
+}
+
+TEST_F(VehicleTest, ItsRaysSeePastBodiesOfItsOwnSuchAsALoadBed) {
+  // A roof rack on a kinematic body of its own, right above the car's origin and over the
+  // wheels' mounts: neither the wheels nor the reset's probe for the ground may land on it.
+  md::World::Batch batch(*w.world);
+  md::SceneObject& rack = batch.create("Rack", &carObject());
+  rack.setLocalPosition({0, 1.6f, 0});
+  rack.add<md::RigidBody>().isKinematic = true;
+  rack.add<md::BoxCollider>().size = {2, 0.1f, 4};
+  batch.commit();
+  w.run(1.0f);
+  EXPECT_NEAR(carObject().position().y, -0.08f, 0.02f);
+  car().ResetUpright();
+  EXPECT_NEAR(carObject().position().y, 0.05f, 0.01f);
+  w.run(1.0f);
+  EXPECT_EQ(car().wheelsOnGround(), 4);
+  EXPECT_NEAR(carObject().position().y, -0.08f, 0.02f);
 }
 
 TEST_F(VehicleTest, DrivesUpAMeshRampAndOnWhenItsBodyComesBack) {
