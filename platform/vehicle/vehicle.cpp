@@ -76,6 +76,7 @@ void collectWheels(const SceneObject& o, std::vector<VehicleWheel*>& out) {
 /// The Bullet side of a built vehicle.
 struct Vehicle::Rig {
   btRigidBody* chassis = nullptr;
+  OwnBodies own;  // what the rays see past
   std::unique_ptr<VehicleRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
   std::vector<ComponentRef<VehicleWheel>> wheels;
@@ -194,7 +195,7 @@ bool Vehicle::ensureRig() {
   // (Re)built when the body joins the physics anew or a wheel went away.
   auto rig = std::make_unique<Rig>();
   rig->chassis = chassis;
-  rig->raycaster = std::make_unique<VehicleRaycaster>(physics_->bulletWorld());
+  rig->raycaster = std::make_unique<VehicleRaycaster>(physics_->bulletWorld(), rig->own);
   btRaycastVehicle::btVehicleTuning tuning;
   rig->vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, rig->raycaster.get());
   rig->vehicle->setCoordinateSystem(0, 1, 2);  // right x, up y, forward z
@@ -229,8 +230,7 @@ bool Vehicle::ensureRig() {
 
 void Vehicle::stepAction(float dt) {
   if (!ensureRig() || rig_->wheels.empty()) return;
-  // A body below the vehicle (a pick-up's bed) may have joined the physics anew.
-  rig_->raycaster->skip = ownBodies(*physics_, object());
+  rig_->own.of(*physics_, object());
   applyControls(dt);
   // Bullet rolls every wheel with the ground; a wheel the handbrake holds stays locked.
   const int n = rig_->vehicle->getNumWheels();
@@ -343,7 +343,7 @@ void Vehicle::ResetUpright() {
 
   if (physics_) ensureRig();
   if (rig_) {
-    rig_->raycaster->skip = ownBodies(*physics_, o);
+    rig_->own.of(*physics_, o, true);
     // Onto the ground below: the wheels just touch it at their rest length.
     float height = 0;
     for (int i = 0; i < rig_->vehicle->getNumWheels(); ++i) {
@@ -352,7 +352,7 @@ void Vehicle::ResetUpright() {
                                                    info.m_chassisConnectionPointCS.y()));
     }
     VehicleRayHit hit;
-    if (castVehicleRay(physics_->bulletWorld(), rig_->raycaster->skip, toBt(position + kUp * kResetProbeUp),
+    if (castVehicleRay(physics_->bulletWorld(), rig_->own.bodies(), toBt(position + kUp * kResetProbeUp),
                        toBt(position - kUp * kResetProbeDown), hit))
       position.y = static_cast<float>(hit.point.y()) + height + kResetClearance;
     rig_->chassis->setLinearVelocity(btVector3(0, 0, 0));

@@ -136,7 +136,7 @@ std::vector<SceneObject*> VehicleAI::waypoints() const {
 
 bool VehicleAI::clearLine(const Vec3& from, const Vec3& to, const btCollisionObject* allowed) const {
   VehicleRayHit hit;
-  if (!castVehicleRay(physics_->bulletWorld(), own_, toBt(from), toBt(to), hit)) return true;
+  if (!castVehicleRay(physics_->bulletWorld(), own_.bodies(), toBt(from), toBt(to), hit)) return true;
   // Only standing scenery blocks the view: other cars and cargo move out of the way.
   return hit.object == allowed || !hit.object->isStaticOrKinematicObject();
 }
@@ -275,7 +275,7 @@ float VehicleAI::avoidWalls(float& steer, float desired, const btCollisionObject
     const Vec3 dir = rot * (axisAngle(kWhiskerAngle * static_cast<float>(side), kUp) * kForward);
     const float length = nose + reach;
     VehicleRayHit hit;
-    if (!castVehicleRay(physics_->bulletWorld(), own_, toBt(from), toBt(from + dir * length), hit)) continue;
+    if (!castVehicleRay(physics_->bulletWorld(), own_.bodies(), toBt(from), toBt(from + dir * length), hit)) continue;
     if (hit.object == allowed || !hit.object->isStaticOrKinematicObject()) continue;
     if (hit.normal.y() > kWallNormalUp) continue;  // a slope to drive up
     free[side + 1] = clamp((static_cast<float>(hit.fraction) * length - nose) / reach, 0, 1);
@@ -294,7 +294,7 @@ float VehicleAI::avoidWalls(float& steer, float desired, const btCollisionObject
 void VehicleAI::stepAction(float dt) {
   Vehicle* v = object().get<Vehicle>();
   if (!v || !v->body() || !physics_ || !physics_->bulletBody(*v->body())) return;
-  own_ = ownBodies(*physics_, object());
+  own_.of(*physics_, object());
   routeAge_ += dt;
   const float speed = v->forwardSpeed();
 

@@ -15,6 +15,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics_world.h"
+#include "platform/vehicle/own_bodies.h"
 
 class btCollisionObject;
 
@@ -69,7 +70,7 @@ class VehicleAI : public Component, public StepAction {
   float avoidWalls(float& steer, float desired, const btCollisionObject* allowed) const;
 
   PhysicsWorld* physics_ = nullptr;
-  std::vector<const btCollisionObject*> own_;  // this car's own bodies, which its rays see past
+  OwnBodies own_;  // this car's own bodies, which its rays see past
   ObjectRef found_;  // the object found by targetTag
   Mode mode_ = Mode::Idle;
   int waypoint_ = 0;

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/core/object.h"
-#include "platform/physics/physics_world.h"
-#include "platform/physics/rigid_body.h"
 
 namespace md {
 
@@ -34,20 +31,7 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
   const std::vector<const btCollisionObject*>& skip_;
 };
 
-void collectBodies(const PhysicsWorld& physics, const SceneObject& o, std::vector<const btCollisionObject*>& out) {
-  for (const auto& c : o.components())
-    if (const auto* b = dynamic_cast<const RigidBody*>(c.get()))
-      if (const btRigidBody* rb = physics.bulletBody(*b)) out.push_back(rb);
-  for (const SceneObject* child : o.children()) collectBodies(physics, *child, out);
-}
-
 }  // namespace
-
-std::vector<const btCollisionObject*> ownBodies(const PhysicsWorld& physics, const SceneObject& root) {
-  std::vector<const btCollisionObject*> out;
-  collectBodies(physics, root, out);
-  return out;
-}
 
 bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& skip,
                     const btVector3& from, const btVector3& to, VehicleRayHit& hit) {
@@ -64,7 +48,7 @@ bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCol
 
 void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
   VehicleRayHit hit;
-  if (!castVehicleRay(world_, skip, from, to, hit)) return nullptr;
+  if (!castVehicleRay(world_, own_.bodies(), from, to, hit)) return nullptr;
   result.m_hitPointInWorld = hit.point;
   result.m_hitNormalInWorld = hit.normal;
   result.m_distFraction = hit.fraction;

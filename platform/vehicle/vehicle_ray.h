@@ -8,10 +8,9 @@
 
 #include <vector>
 
-namespace md {
+#include "platform/vehicle/own_bodies.h"
 
-class PhysicsWorld;
-class SceneObject;
+namespace md {
 
 /// What a vehicle ray met.
 struct VehicleRayHit {
@@ -21,8 +20,6 @@ struct VehicleRayHit {
   const btCollisionObject* object = nullptr;
 };
 
-/// The Bullet bodies of the rigid bodies on `root` and below it (what a vehicle's rays skip).
-std::vector<const btCollisionObject*> ownBodies(const PhysicsWorld& physics, const SceneObject& root);
 
 /// The nearest solid on the segment that is not one of `skip`; false when there is none.
 bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& skip,
@@ -31,13 +28,13 @@ bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCol
 /// The wheels' ray caster for btRaycastVehicle: sees past the vehicle's own bodies.
 class VehicleRaycaster : public btVehicleRaycaster {
  public:
-  explicit VehicleRaycaster(const btCollisionWorld& world) : world_(world) {}
-  /// The bodies to see past (the vehicle refreshes them every step).
-  std::vector<const btCollisionObject*> skip;
+  /// Casts in `world`, past the bodies `own` last found.
+  VehicleRaycaster(const btCollisionWorld& world, const OwnBodies& own) : world_(world), own_(own) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
  private:
   const btCollisionWorld& world_;
+  const OwnBodies& own_;
 };
 
 }  // namespace md
