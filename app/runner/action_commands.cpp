@@ -1,5 +1,5 @@
 // Commands that act on the program: store, open, frames, seconds, restart, press, call,
-// set, place, rotate and velocity.
+// set, place, rotate and velocity (and `ad`, in ad_commands.cpp).
 #include "app/runner/command_table.h"
 #include "app/runner/conditions.h"
 #include "app/runner/field_values.h"
@@ -149,6 +149,11 @@ const std::vector<CommandDef>& actionCommands() {
       {"place", "place OBJECT X Y Z | place OBJECT at OTHER", true, parsePlace},
       {"rotate", "rotate OBJECT X Y Z", true, parseRotate},
       {"velocity", "velocity OBJECT X Y Z", true, parseVelocity},
+      {"ad",
+       "ad ready PLACEMENT yes|no | ad outcome PLACEMENT finished|skipped|failed|other | ad finish | ad skip | "
+       "ad load banner|bannerInterstitial succeeds|fails MESSAGE | ad press banner|bannerInterstitial | "
+       "ad close bannerInterstitial",
+       true, parseAdCommand},
   };
   return table;
 }

@@ -342,6 +342,11 @@ const std::vector<CommandDef>& expectCommands() {
       {"near", "expect near A B METRES", false, parseNear},
       {"touching", "expect touching A B yes|no", false, parseTouching},
       {"material", "expect material NAME R,G,B,A", false, parseMaterial},
+      {"ads",
+       "expect ads asked PLACEMENT N | expect ads shown PLACEMENT|bannerInterstitial N | "
+       "expect ads requested banner|bannerInterstitial N | expect ads live banner|bannerInterstitial N | "
+       "expect ads initialised video|banner N | expect ads playing PLACEMENT|none",
+       false, parseExpectAds},
   };
   return table;
 }
