@@ -1,7 +1,7 @@
 // Free driving: a town of about a kilometre across. A grid of kerbed streets with a
 // roundabout in the north-east, spurs out to a ring road that runs round the farmland
-// with sweeping bends; the four watermelon farms (load points) lie on the spurs and the
-// ring, the market with the delivery point on the ring's south side. Buildings line the
+// with sweeping bends; the four watermelon farms (load points) lie on the spurs, the
+// market with the delivery point on the ring's east side. Buildings line the
 // streets on lots that keep clear of every road; trees line the country roads; a stunt
 // park of ramps sits in the south-west fields; loose props stand where they can be hit.
 #include <algorithm>
@@ -38,8 +38,12 @@ const std::vector<V>& junctions() {
 }
 
 // The cargo run's places: the farms' load points and the market's delivery point.
-const V kLoad[4] = {{-400, 0, 0}, {0, 0, 400}, {-470, 0, 200}, {470, 0, -100}};
-const V kDeliver{150, 0, -470};
+const V kLoad[4] = {{-400, 0, 0}, {0, 0, 400}, {0, 0, -380}, {240, 0, 400}};
+const V kDeliver{470, 0, -150};
+// The market stands east of the delivery point, its front to the ring road.
+const V kMarket{494, 0, -150};
+// The ramp on the high street, east of the spawn point: its foot, run, rise and flat top.
+const V kStreetRamp{160, 0, 0};
 
 std::vector<V> ringCorners() {
   return {{-470, 0, 0},    {-470, 0, 330}, {-330, 0, 470}, {330, 0, 470},  {470, 0, 330},
@@ -300,15 +304,18 @@ json treesPart() {
     for (const Station& st : stations(r.line, 28, 14))
       for (int side : {-1, 1}) {
         const V p = st.at + rightOf(st.heading) * (side * (r.width / 2 + dice.in(4, 7)));
-        if (clearOfRoads(p) < 3 || nearestOf(p, junctions()) < 22 || nearestOf(p, cargoSpots()) < 30) continue;
+        if (clearOfRoads(p) < 3 || nearestOf(p, junctions()) < 22 || nearestOf(p, cargoSpots()) < 30 ||
+            flatLength(p - kMarket) < 45)
+          continue;
         child(all, tree("Tree" + std::to_string(++n), p, dice));
       }
   }
   return all;
 }
 
-// A ramp: a slab rising `height` over `len`, on a solid block under its high end.
-json ramp(const std::string& name, V at, double heading, double width, double len, double height) {
+// A ramp: a slab rising `height` over `len` from its foot at `at`, then `flat` metres level
+// at the top, on a solid block under its high end.
+json ramp(const std::string& name, V at, double heading, double width, double len, double height, double flat = 0) {
   const double pitch = deg(std::atan2(height, len));
   const double slab = std::sqrt(len * len + height * height);
   json r = object(name, at, {0, heading, 0});
@@ -317,7 +324,9 @@ json ramp(const std::string& name, V at, double heading, double width, double le
   add(surface, boxCollider({width, 0.4, slab}));
   add(surface, looks("box", {width, 0.4, slab}, "RampPaint"));
   child(r, std::move(surface));
-  child(r, solidBox("Block", {0, (height - 0.3) / 2, len - 1}, {}, {width, height - 0.3, 2}, "Concrete", kGroundLayer));
+  const double block = std::max(2.0, flat);
+  child(r, solidBox("Block", {0, height / 2, len + block / 2 - 0.2}, {}, {width, height, block}, "Concrete",
+                    kGroundLayer));
   return r;
 }
 
@@ -330,6 +339,9 @@ json stuntPark() {
   child(park, ramp("Ramp4", {25, 0, 25}, 225, 6, 9, 1.2));
   return park;
 }
+
+// The high street's ramp: 8 m wide, rising 1.8 m over 12 m, 2 m level at the top.
+json streetRamp() { return ramp("StreetRamp", kStreetRamp, 90, 8, 12, 1.8, 2); }
 
 json cone(const std::string& name, V at) {
   json c = object(name, at);
@@ -375,8 +387,8 @@ json propsPart() {
   // Cones along the west half of the high street and round the stunt park.
   for (int i = 0; i < 8; ++i) child(all, cone("Cone" + std::to_string(++cones), {-60.0 - i * 6, 0, 3.5}));
   for (int i = 0; i < 6; ++i) child(all, cone("Cone" + std::to_string(++cones), {-380.0 + i * 8, 0, -268}));
-  // Barrels and crates at the market and the farms.
-  for (int i = 0; i < 6; ++i) child(all, barrel("Barrel" + std::to_string(++barrels), {110.0 + i * 2.5, 0, -488}));
+  // Barrels by the market's square, crates and hay at the farms.
+  for (int i = 0; i < 6; ++i) child(all, barrel("Barrel" + std::to_string(++barrels), kMarket + V{14, 0, -26.0 + i * 2.5}));
   for (int f = 0; f < 4; ++f) {
     const V side = kLoad[f] + (f == 0 || f == 1 ? V{12, 0, 12} : V{f == 2 ? -14.0 : 14.0, 0, 10});
     for (int i = 0; i < 4; ++i)
@@ -418,7 +430,7 @@ json farmsPart() {
 }
 
 json marketPart() {
-  json market = object("Market", kDeliver + V{0, 0, -22});
+  json market = object("Market", kMarket, {0, -90, 0});
   child(market, shownBox("Square", {0, 0.02, 0}, {}, {60, 0.04, 26}, "Pavement"));
   for (int i = 0; i < 5; ++i) {
     json stall = object("Stall" + std::to_string(i + 1), {-24.0 + i * 12, 0, -6});
@@ -439,7 +451,7 @@ json marketPart() {
 json storedCoins() {
   json all = object("StoredCoins");
   const std::vector<std::string> along = {"HighStreet", "Avenue",    "NorthStreet", "SouthStreet", "WestStreet",
-                                          "MarketLane", "WestRoad",  "NorthRoad",   "SouthRoad",   "RoundaboutNorth"};
+                                          "MarketLane", "WestRoad",  "NorthRoad",   "EastRoad",    "RoundaboutNorth"};
   int n = 0;
   for (int pass = 0; n < 30 && pass < 4; ++pass)
     for (const std::string& name : along) {
@@ -448,8 +460,9 @@ json storedCoins() {
         const double total = lineLength(r.line);
         const double s = total * (0.2 + 0.2 * pass) + 7;
         const Station st = stationAt(r.line, s);
-        // The high street's east half is the cargo run's way out: its coins keep to the west half.
-        if (name == "HighStreet" && st.at.x > -20) continue;
+        // The cargo run leaves down the avenue's south half: no coins there. The high street's
+        // ramp stands in its east half: its coins keep to the west half.
+        if ((name == "HighStreet" && st.at.x > -20) || (name == "Avenue" && st.at.z < 20)) continue;
         if (nearestOf(st.at, junctions()) < 15 || nearestOf(st.at, cargoSpots()) < 20) continue;
         const double side = (n % 3 - 1) * 2.5;
         ++n;
@@ -463,13 +476,17 @@ json storedCoins() {
   return all;
 }
 
-// The machine driver's way for the cargo run: from the spawn point east down the high
-// street, right onto the ring road past the east farm's load point (Load4), round the
-// south-east bend to the market's delivery point.
+// The machine driver's way for the cargo run: from the spawn point (heading east) right
+// into the avenue, south down the avenue and the south spur past the farm's load point
+// (Load3), left onto the ring road, round its south-east bend and north to the market's
+// delivery point.
 json cargoRoute() {
-  const Line way = filleted({{12, 0, 0}, {470, 0, 0}, {470, 0, -330}, {330, 0, -470}, {130, 0, -470}}, 25, 6);
-  std::vector<V> points;
-  for (const Station& st : stations(way, 15, 15)) points.push_back(st.at);
+  std::vector<V> points{{4, 0, -3}, {2, 0, -10}};
+  Line way = filleted({{0, 0, -14}, {0, 0, -470}, {120, 0, -470}}, 25, 6);
+  // Round the bend the way the ring itself bends.
+  const Line bend = filleted({{120, 0, -470}, {330, 0, -470}, {470, 0, -330}, {470, 0, -130}}, 90, 6);
+  way.insert(way.end(), bend.begin() + 1, bend.end());
+  for (const Station& st : stations(way, 15, 6)) points.push_back(st.at);
   return route("CargoRoute", points);
 }
 
@@ -486,6 +503,7 @@ json townFile() {
   child(town, farmsPart());
   child(town, marketPart());
   child(town, stuntPark());
+  child(town, streetRamp());
   child(town, propsPart());
   return {{"include", {"materials.json"}}, {"templates", {town, storedCoins(), cargoRoute()}}};
 }
