@@ -1,11 +1,15 @@
 // Commands that act on the program: store, open, frames, seconds, restart, press, call,
-// set, place, rotate and velocity (and `ad`, in ad_commands.cpp).
+// set, place, rotate, velocity and drive (and `ad`, in ad_commands.cpp).
+#include <algorithm>
+
 #include "app/runner/command_table.h"
 #include "app/runner/conditions.h"
 #include "app/runner/field_values.h"
 #include "app/runner/values.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/button.h"
+#include "platform/vehicle/vehicle_ai.h"
+#include "platform/vehicle/vehicle_input.h"
 
 namespace app {
 
@@ -133,6 +137,36 @@ Run parseVelocity(const Args& a) {
   return [arg, v](Session& s) { componentOn<md::RigidBody>(s, arg, "RigidBody").setVelocity(v); };
 }
 
+// The machine driver takes the wheel: the player's input lets go and an automatic driver
+// (the vehicle's own VehicleAI, or one added) drives the route's waypoints once.
+Run parseDrive(const Args& a) {
+  a.expectCount(2, 4);
+  const std::string arg = a[0];
+  const std::string routeArg = a[1];
+  const float cruise = a.size() > 2 ? parseFloat(a[2]) : md::VehicleAI().cruiseSpeed;
+  const float corner = a.size() > 3 ? parseFloat(a[3]) : std::min(cruise, md::VehicleAI().cornerSpeed);
+  return [arg, routeArg, cruise, corner](Session& s) {
+    md::SceneObject& car = s.object(arg);
+    md::SceneObject& route = s.object(routeArg);
+    if (route.children().empty()) throw ScriptError(describeObject(routeArg, route) + " has no waypoints (children)");
+    const md::TypeInfo& aiType = requireType(s.world(), "VehicleAI");
+    if (!car.get(requireType(s.world(), "Vehicle"))) throw ScriptError(describeObject(arg, car) + " carries no Vehicle");
+    if (auto* input = car.get<md::VehicleInput>()) input->setEnabled(false);
+    auto* ai = car.get<md::VehicleAI>();
+    if (!ai) ai = static_cast<md::VehicleAI*>(&car.add(aiType));
+    // Switched off while it is set up, so it starts afresh from the first waypoint.
+    ai->setEnabled(false);
+    ai->target = nullptr;
+    ai->targetTag.clear();
+    ai->path = &route;
+    ai->loop = false;
+    ai->cruiseSpeed = cruise;
+    ai->cornerSpeed = corner;
+    if (const std::string fault = aiType.validate(*ai); !fault.empty()) throw ScriptError("VehicleAI: " + fault);
+    ai->setEnabled(true);
+  };
+}
+
 }  // namespace
 
 const std::vector<CommandDef>& actionCommands() {
@@ -148,6 +182,7 @@ const std::vector<CommandDef>& actionCommands() {
       {"place", "place OBJECT X Y Z | place OBJECT at OTHER", true, parsePlace},
       {"rotate", "rotate OBJECT X Y Z", true, parseRotate},
       {"velocity", "velocity OBJECT X Y Z", true, parseVelocity},
+      {"drive", "drive OBJECT ROUTE [CRUISE_KMH [CORNER_KMH]]", true, parseDrive},
       {"ad",
        "ad ready PLACEMENT yes|no | ad outcome PLACEMENT finished|skipped|failed|other | ad finish | ad skip | "
        "ad load banner|bannerInterstitial succeeds|fails MESSAGE | ad press banner|bannerInterstitial | "

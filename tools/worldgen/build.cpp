@@ -78,6 +78,26 @@ json shownBox(const std::string& name, V at, V e, V size, const std::string& mat
   return o;
 }
 
+json flatGround(const std::string& name, V centre, double sizeX, double sizeZ, double cell) {
+  const int nx = static_cast<int>(std::ceil(sizeX / cell)), nz = static_cast<int>(std::ceil(sizeZ / cell));
+  json vertices = json::array(), triangles = json::array();
+  for (int j = 0; j <= nz; ++j)
+    for (int i = 0; i <= nx; ++i) vertices.push_back(vec({-sizeX / 2 + sizeX * i / nx, 0, -sizeZ / 2 + sizeZ * j / nz}));
+  for (int j = 0; j < nz; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int a = j * (nx + 1) + i, b = a + 1, c = a + nx + 1, d = c + 1;
+      // Wound so each face looks up.
+      triangles.push_back({a, c, b});
+      triangles.push_back({b, c, d});
+    }
+  json g = object(name, centre);
+  add(g, {{"type", "TriangleMeshCollider"}, {"vertices", vertices}, {"triangles", triangles}});
+  json grass = object("Grass", {0, -0.5, 0});
+  add(grass, looks("box", {sizeX, 1, sizeZ}, "Grass"));
+  child(g, std::move(grass));
+  return g;
+}
+
 std::vector<V> prism(double radius, double height, int sides) {
   std::vector<V> pts;
   for (int i = 0; i < sides; ++i) {

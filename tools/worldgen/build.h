@@ -67,6 +67,12 @@ json solidBox(const std::string& name, V at, V e, V size, const std::string& mat
 /// A box that is only seen.
 json shownBox(const std::string& name, V at, V e, V size, const std::string& material);
 
+/// Flat ground: a triangle-mesh collider at y = 0 over `sizeX` by `sizeZ` metres round the
+/// object, in square cells of `cell` metres (a vehicle's wheel rays meet a mesh exactly,
+/// where on one huge box they are off by centimetres far from its middle), and a grass box
+/// under it to be seen.
+json flatGround(const std::string& name, V centre, double sizeX, double sizeZ, double cell);
+
 /// The corners of a regular prism standing on y = 0 (a round island, a tree trunk, a barrel).
 std::vector<V> prism(double radius, double height, int sides);
 

@@ -26,7 +26,7 @@ Line rural() {
 Line westLink() { return filleted({{-250, 0, 320}, {-410, 0, 320}, {-410, 0, 0}, {-250, 0, 0}}, kLinkRadius, 6); }
 
 // Where the radars stand: distance along the highway, or along the country road.
-const double kHighwayRadars[] = {180, 520};
+const double kHighwayRadars[] = {330, 700};
 const double kRuralRadars[] = {150, 520};
 
 json radarPost(const std::string& name, const Station& st, double side) {
@@ -83,10 +83,7 @@ json treesAlong(const std::string& name, const Line& line, double halfWidth, uin
 
 json chaseFile() {
   json roads = object("ChaseRoads");
-  json ground = object("Ground", {170, -0.5, 160});
-  add(ground, boxCollider({1300, 1, 900}));
-  add(ground, looks("box", {1300, 1, 900}, "Grass"));
-  child(roads, std::move(ground));
+  child(roads, flatGround("Ground", {170, 0, 160}, 1300, 900, 100));
 
   StripStyle hw{kHighwayWidth, 0.02, "Highway", false, kGroundLayer, 0.02};
   child(roads, strip("Highway", highway(), hw));

@@ -121,7 +121,7 @@ void drive(int level, Turtle& t) {
       t.coin(0);
       t.straight(60);
       t.finish();
-      t.straight(30);
+      t.straight(60);
       break;
     case 2:  // tighter bends and a first small jump
       t.straight(40);
@@ -144,7 +144,7 @@ void drive(int level, Turtle& t) {
       t.coin(0);
       t.straight(50, -4);
       t.finish();
-      t.straight(30);
+      t.straight(60);
       break;
     case 3:  // hairpins, hills and a narrow bridge
       t.straight(40);
@@ -170,7 +170,7 @@ void drive(int level, Turtle& t) {
       t.coin(0);
       t.bend(-45, 60);
       t.finish();
-      t.straight(30);
+      t.straight(60);
       break;
     case 4:  // chicanes, two jumps and a rail-less bridge
       t.straight(40);
@@ -200,7 +200,7 @@ void drive(int level, Turtle& t) {
       t.bend(-90, 35);
       t.straight(40);
       t.finish();
-      t.straight(30);
+      t.straight(60);
       break;
     default:  // the sky route: a spiral climb, a long jump, narrow bridges on bends
       t.straight(40);
@@ -227,7 +227,7 @@ void drive(int level, Turtle& t) {
       t.straight(30);
       t.coin(0);
       t.finish();
-      t.straight(30);
+      t.straight(60);
       break;
   }
 }
@@ -279,6 +279,13 @@ json levelFile(int level) {
   child(finish, std::move(finishArch));
   child(track, std::move(finish));
 
+  // A wall across the end of the run-out.
+  const Run& last = t.runs().back();
+  const V end = last.line.back();
+  const double endHeading = headingOf(last.line.back() - last.line[last.line.size() - 2]);
+  child(track, solidBox("EndWall", end + V{0, 0.75, 0} - along(endHeading) * 0.5, {0, endHeading, 0},
+                        {last.width + 2, 1.5, 1}, "RailRed", kOccluderLayer));
+
   const double killHeight = t.lowest() - 15;
   json kill = object("KillPlane");
   add(kill, {{"type", "KillPlane"}, {"height", num(killHeight)}, {"tag", "Player"}, {"start", "SpawnPoint"}});
@@ -295,8 +302,13 @@ json levelFile(int level) {
     child(coin, coinFace(c.heading));
     child(coins, std::move(coin));
   }
-  std::vector<V> way = t.route();
-  way.push_back(f.at + along(f.heading) * 20);
+  // The driver's way ends just past the finish; the run-out beyond it is room to stop.
+  std::vector<V> way;
+  for (V p : t.route()) {
+    way.push_back(p);
+    if (flatLength(p - f.at) < 1) break;
+  }
+  way.push_back(f.at + along(f.heading) * 10);
   return {{"include", {"materials.json"}}, {"templates", {track, coins, route(stem + "Route", way)}}};
 }
 

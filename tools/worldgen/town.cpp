@@ -125,12 +125,7 @@ std::vector<Line> betweenJunctions(const Line& line, double trim) {
 
 // -- the parts -----------------------------------------------------------------------------
 
-json ground() {
-  json g = object("Ground", {0, -0.5, 0});
-  add(g, boxCollider({1400, 1, 1400}));
-  add(g, looks("box", {1400, 1, 1400}, "Grass"));
-  return g;
-}
+json ground() { return flatGround("Ground", {}, 1400, 1400, 100); }
 
 json roadsPart() {
   json all = object("Roads");
