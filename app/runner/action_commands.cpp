@@ -2,6 +2,7 @@
 // set, place, rotate, velocity and drive (and `ad`, in ad_commands.cpp).
 #include <algorithm>
 
+#include "app/machine_driver.h"
 #include "app/runner/command_table.h"
 #include "app/runner/conditions.h"
 #include "app/runner/field_values.h"
@@ -9,7 +10,6 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/button.h"
 #include "platform/vehicle/vehicle_ai.h"
-#include "platform/vehicle/vehicle_input.h"
 
 namespace app {
 
@@ -137,8 +137,7 @@ Run parseVelocity(const Args& a) {
   return [arg, v](Session& s) { componentOn<md::RigidBody>(s, arg, "RigidBody").setVelocity(v); };
 }
 
-// The machine driver takes the wheel: the player's input lets go and an automatic driver
-// (the vehicle's own VehicleAI, or one added) drives the route's waypoints once.
+// The machine driver takes the wheel (app/machine_driver.h).
 Run parseDrive(const Args& a) {
   a.expectCount(2, 4);
   const std::string arg = a[0];
@@ -146,24 +145,8 @@ Run parseDrive(const Args& a) {
   const float cruise = a.size() > 2 ? parseFloat(a[2]) : md::VehicleAI().cruiseSpeed;
   const float corner = a.size() > 3 ? parseFloat(a[3]) : std::min(cruise, md::VehicleAI().cornerSpeed);
   return [arg, routeArg, cruise, corner](Session& s) {
-    md::SceneObject& car = s.object(arg);
-    md::SceneObject& route = s.object(routeArg);
-    if (route.children().empty()) throw ScriptError(describeObject(routeArg, route) + " has no waypoints (children)");
-    const md::TypeInfo& aiType = requireType(s.world(), "VehicleAI");
-    if (!car.get(requireType(s.world(), "Vehicle"))) throw ScriptError(describeObject(arg, car) + " carries no Vehicle");
-    if (auto* input = car.get<md::VehicleInput>()) input->setEnabled(false);
-    auto* ai = car.get<md::VehicleAI>();
-    if (!ai) ai = static_cast<md::VehicleAI*>(&car.add(aiType));
-    // Switched off while it is set up, so it starts afresh from the first waypoint.
-    ai->setEnabled(false);
-    ai->target = nullptr;
-    ai->targetTag.clear();
-    ai->path = &route;
-    ai->loop = false;
-    ai->cruiseSpeed = cruise;
-    ai->cornerSpeed = corner;
-    if (const std::string fault = aiType.validate(*ai); !fault.empty()) throw ScriptError("VehicleAI: " + fault);
-    ai->setEnabled(true);
+    const std::string fault = takeTheWheel(s.object(arg), s.object(routeArg), cruise, corner);
+    if (!fault.empty()) throw ScriptError(fault);
   };
 }
 
