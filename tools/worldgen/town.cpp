@@ -251,26 +251,28 @@ json buildingsPart() {
   for (const Road& r : roads()) {
     if (!r.kerbs) continue;
     for (const Line& part : betweenJunctions(r.line, 14)) {
-      for (int side : {-1, 1}) {
-        double s = dice.in(0, 6);
-        const double total = lineLength(part);
-        while (s < total) {
-          const double frontage = dice.in(14, 28), depth = dice.in(14, 24);
-          const Station st = stationAt(part, std::min(total, s + frontage / 2));
-          const double setback = r.width / 2 + 4.5 + depth / 2;
-          // Local z points away from the street, so the front faces it.
-          Lot lot{st.at + rightOf(st.heading) * (side * setback), st.heading + side * 90, frontage / 2, depth / 2};
-          if (s + frontage <= total && clear(lot) && !overlaps(lot)) {
-            placed.push_back(lot);
-            const double fromCentre = flatLength(lot.centre);
-            const double height = dice.in(7, std::max(9.0, 36 - fromCentre / 10));
-            // Fronts face the street they stand on.
-            child(all, building("Building" + std::to_string(++n), lot.centre, lot.heading, frontage, depth, height,
-                                walls[dice.pick(0, 5)], dice));
+      // Two rows each side: the street front, and lower buildings behind it.
+      for (int row = 0; row < 2; ++row)
+        for (int side : {-1, 1}) {
+          double s = dice.in(0, 6);
+          const double total = lineLength(part);
+          while (s < total) {
+            const double frontage = dice.in(14, 28), depth = dice.in(14, 24);
+            const Station st = stationAt(part, std::min(total, s + frontage / 2));
+            const double setback = r.width / 2 + 4.5 + depth / 2 + row * 34;
+            // Local z points away from the street, so the front faces it.
+            Lot lot{st.at + rightOf(st.heading) * (side * setback), st.heading + side * 90, frontage / 2, depth / 2};
+            if (s + frontage <= total && clear(lot) && !overlaps(lot)) {
+              placed.push_back(lot);
+              const double fromCentre = flatLength(lot.centre);
+              const double tallest = std::max(9.0, 36 - fromCentre / 10) * (row ? 0.6 : 1);
+              const double height = dice.in(6, std::max(7.0, tallest));
+              child(all, building("Building" + std::to_string(++n), lot.centre, lot.heading, frontage, depth, height,
+                                  walls[dice.pick(0, 5)], dice));
+            }
+            s += frontage + dice.in(3, 7);
           }
-          s += frontage + dice.in(3, 7);
         }
-      }
     }
   }
   return all;
@@ -294,6 +296,12 @@ json treesPart() {
   json all = object("Trees");
   Dice dice(77);
   int n = 0;
+  // Parks in the middle of the three whole blocks.
+  for (V park : {V{-120, 0, 120}, V{120, 0, 120}, V{-120, 0, -120}})
+    for (int i = 0; i < 14; ++i) {
+      const double a = 2 * kPi * i / 14, r = 12 + (i % 3) * 9;
+      child(all, tree("Tree" + std::to_string(++n), park + V{r * std::sin(a), 0, r * std::cos(a)}, dice));
+    }
   for (const Road& r : roads()) {
     if (r.kerbs) continue;
     for (const Station& st : stations(r.line, 28, 14))

@@ -8,6 +8,7 @@ std::vector<OutputFile> generateWorld() {
                                 {"chase.json", chaseFile()}};
   for (int level = 1; level <= 5; ++level) files.push_back({"level" + std::to_string(level) + ".json", levelFile(level)});
   files.push_back({"stages.json", stagesFile()});
+  files.push_back({"vehicle_looks.json", vehiclesFile()});
   return files;
 }
 
@@ -25,7 +26,10 @@ const std::vector<Paint>& worldPaints() {
       {"Melon", 0.15, 0.45, 0.15},     {"Awning", 0.8, 0.2, 0.2},       {"Checkpoint", 0.2, 0.6, 1.0},
       {"FinishLine", 0.95, 0.95, 0.95}, {"Stone", 0.5, 0.48, 0.45},     {"Highway", 0.22, 0.22, 0.24},
       {"Lane", 0.95, 0.95, 0.9},       {"Radar", 0.9, 0.9, 0.2},        {"StageFloor", 0.12, 0.12, 0.14},
-      {"StageWall", 0.2, 0.22, 0.28},  {"Lamp", 1.0, 0.95, 0.8},        {"Water", 0.2, 0.4, 0.7}};
+      {"StageWall", 0.2, 0.22, 0.28},  {"Lamp", 1.0, 0.95, 0.8},        {"Water", 0.2, 0.4, 0.7},
+      {"Trim", 0.06, 0.06, 0.07},      {"Chrome", 0.78, 0.8, 0.82},     {"Headlight", 1.0, 0.97, 0.85},
+      {"TailLight", 0.85, 0.05, 0.05}, {"Stripe", 0.95, 0.95, 0.95},    {"PoliceBlue", 0.1, 0.3, 1.0},
+      {"PoliceRed", 1.0, 0.1, 0.1},    {"PoliceNavy", 0.1, 0.15, 0.45}, {"TyreRubber", 0.08, 0.08, 0.08}};
   return paints;
 }
 

@@ -23,6 +23,7 @@ json townFile();
 json chaseFile();
 json levelFile(int level);
 json stagesFile();
+json vehiclesFile();
 
 /// The colours of the generated world (world/materials.json).
 const std::vector<Paint>& worldPaints();
