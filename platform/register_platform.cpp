@@ -2,18 +2,24 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
+#include "platform/ui/drag_area.h"
 #include "platform/ui/text.h"
 
 namespace md {
 
 void registerPhysicsTypes(TypeRegistry& registry);  // platform/physics/register_physics.cpp
+void registerViewTypes(TypeRegistry& registry);     // platform/view/register_view.cpp
 
 void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Text>("Text");
   registry.add<Button>("Button");
+  registry.add<DragArea>("DragArea");
   registry.add<AudioSource>("AudioSource");
+  registry.add<Camera>("Camera");
   registerPhysicsTypes(registry);
+  registerViewTypes(registry);
 }
 
 }  // namespace md

@@ -60,6 +60,13 @@ struct Operation {
   std::function<void(Component&)> call;
 };
 
+/// A named operation that takes a drag (the pointer's movement): what a drag area hands
+/// each drag on it to.
+struct DragOperation {
+  std::string name;
+  std::function<void(Component&, const DragEvent&)> call;
+};
+
 class TypeInfo {
  public:
   /// The registered name, e.g. "Money".
@@ -72,8 +79,11 @@ class TypeInfo {
   const FieldInfo* field(std::string_view name) const;
   /// The operation with this name, or null.
   const Operation* operation(std::string_view name) const;
+  /// The drag operation with this name, or null.
+  const DragOperation* dragOperation(std::string_view name) const;
   const std::vector<FieldInfo>& fields() const { return fields_; }
   const std::vector<Operation>& operations() const { return operations_; }
+  const std::vector<DragOperation>& dragOperations() const { return dragOperations_; }
   uint32_t hooks() const { return hooks_; }
   /// Checks a component built from scene data; empty when it is sound.
   std::string validate(const Component& c) const { return validate_ ? validate_(c) : std::string(); }
@@ -92,6 +102,7 @@ class TypeInfo {
   std::function<std::unique_ptr<Component>()> factory_;
   std::vector<FieldInfo> fields_;
   std::vector<Operation> operations_;
+  std::vector<DragOperation> dragOperations_;
   std::function<std::string(const Component&)> validate_;
 };
 
@@ -181,6 +192,12 @@ class TypeBuilder {
   /// A member function as a named operation.
   TypeBuilder& op(std::string name, void (T::*fn)()) {
     return op(std::move(name), [fn](T& c) { (c.*fn)(); });
+  }
+  /// A member function taking a drag as a named drag operation (bound by drag areas).
+  TypeBuilder& dragOp(std::string name, void (T::*fn)(const DragEvent&)) {
+    info_.dragOperations_.push_back(
+        {std::move(name), [fn](Component& c, const DragEvent& e) { (static_cast<T&>(c).*fn)(e); }});
+    return *this;
   }
 
  private:

@@ -7,7 +7,8 @@ namespace md {
 namespace {
 
 struct CastCollector : btCollisionWorld::RayResultCallback {
-  CastCollector(const PhysicsWorld::Impl& impl, uint32_t mask) : impl_(impl), mask_(mask) {}
+  CastCollector(const PhysicsWorld::Impl& impl, uint32_t mask, const PhysicsWorld::CastSkip* skip)
+      : impl_(impl), mask_(mask), skip_(skip) {}
 
   bool needsCollision(btBroadphaseProxy*) const override { return true; }
 
@@ -17,6 +18,7 @@ struct CastCollector : btCollisionWorld::RayResultCallback {
     if (!e) return m_closestHitFraction;
     const int32_t layer = e->collider->layer;
     if (layer < 0 || layer > 31 || !((mask_ >> layer) & 1u)) return m_closestHitFraction;
+    if (skip_ && *skip_ && (*skip_)(*e->collider, e->trigger)) return m_closestHitFraction;
     if (r.m_hitFraction >= m_closestHitFraction && hit) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
@@ -28,6 +30,7 @@ struct CastCollector : btCollisionWorld::RayResultCallback {
 
   const PhysicsWorld::Impl& impl_;
   uint32_t mask_;
+  const PhysicsWorld::CastSkip* skip_;
   ColliderEntry* hit = nullptr;
   btVector3 normal{0, 1, 0};
 };
@@ -35,11 +38,16 @@ struct CastCollector : btCollisionWorld::RayResultCallback {
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask) const {
+  return lineCast(from, to, layerMask, CastSkip());
+}
+
+std::optional<RaycastHit> PhysicsWorld::lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask,
+                                                 const CastSkip& skip) const {
   if (from == to) return std::nullopt;
   // Bullet is brought up to date with the objects first, so a cast sees what game code just moved.
   impl_->sync();
   impl_->dynamics->updateAabbs();
-  CastCollector cast(*impl_, layerMask);
+  CastCollector cast(*impl_, layerMask, &skip);
   impl_->dynamics->rayTest(toBt(from), toBt(to), cast);
   if (!cast.hit) return std::nullopt;
   RaycastHit hit;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -79,6 +80,12 @@ class PhysicsWorld : public PhysicsSystem {
   int stepsTaken() const;
   /// The nearest collider on the segment whose layer bit is in `layerMask`, triggers included.
   std::optional<RaycastHit> lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask) const;
+  /// What a line cast passes through: true for a collider (and whether it is a trigger)
+  /// that the cast is to see through.
+  using CastSkip = std::function<bool(const Collider& collider, bool isTrigger)>;
+  /// The nearest collider on the segment whose layer bit is in `layerMask` and that `skip`
+  /// does not pass through (the camera rig sees through triggers and its own vehicle).
+  std::optional<RaycastHit> lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask, const CastSkip& skip) const;
 
   /// The Bullet side, kept out of this header (physics internals only).
   struct Impl;
