@@ -43,6 +43,8 @@ class Resolver {
 struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
+  /// What the field means, its unit and limits, given at registration (docs/components.md).
+  std::string doc;
   /// Component references: the C++ class the target must be (named through the registry in messages).
   std::type_index targetType = typeid(void);
   std::function<void(Component&, const FieldValue&)> set;
@@ -58,6 +60,8 @@ struct FieldInfo {
 struct Operation {
   std::string name;
   std::function<void(Component&)> call;
+  /// What the operation does, given at registration.
+  std::string doc;
 };
 
 /// A named operation that takes a drag (the pointer's movement): what a drag area hands
@@ -85,6 +89,8 @@ class TypeInfo {
   const std::vector<Operation>& operations() const { return operations_; }
   const std::vector<DragOperation>& dragOperations() const { return dragOperations_; }
   uint32_t hooks() const { return hooks_; }
+  /// What the component is for, given at registration.
+  const std::string& about() const { return about_; }
   /// Checks a component built from scene data; empty when it is sound.
   std::string validate(const Component& c) const { return validate_ ? validate_(c) : std::string(); }
   std::type_index cppType() const { return cppType_; }
@@ -96,6 +102,7 @@ class TypeInfo {
   explicit TypeInfo(std::type_index t) : cppType_(t) {}
 
   std::string name_;
+  std::string about_;
   int variant_ = 0;
   uint32_t hooks_ = 0;
   std::type_index cppType_;
@@ -138,6 +145,21 @@ class TypeBuilder {
   const std::string& name() const { return info_.name_; }
   int variant() const { return info_.variant_; }
 
+  /// Says what the component is for (one line, for docs/components.md).
+  TypeBuilder& about(std::string text) {
+    info_.about_ = std::move(text);
+    return *this;
+  }
+  /// Documents the field or operation declared just before: meaning, unit, limits. The
+  /// default is read from a new component, so it is never restated by hand.
+  TypeBuilder& doc(std::string text) {
+    if (lastWasOp_ && !info_.operations_.empty())
+      info_.operations_.back().doc = std::move(text);
+    else if (!info_.fields_.empty())
+      info_.fields_.back().doc = std::move(text);
+    return *this;
+  }
+
   /// A field stored in a member of T.
   template <class M>
   TypeBuilder& field(std::string name, M T::*member) {
@@ -167,6 +189,7 @@ class TypeBuilder {
       f.get = [access](Component& c) -> FieldValue { return access(static_cast<T&>(c)); };
     }
     info_.fields_.push_back(std::move(f));
+    lastWasOp_ = false;
     return *this;
   }
   /// A field with its own scene-file form (for example a button's list of actions).
@@ -176,11 +199,13 @@ class TypeBuilder {
     f.kind = FieldKind::Custom;
     f.applyJson = [apply](Component& c, const nlohmann::json& j, Resolver& r) { apply(static_cast<T&>(c), j, r); };
     info_.fields_.push_back(std::move(f));
+    lastWasOp_ = false;
     return *this;
   }
   /// A named no-argument operation that controls and scenarios can call.
   TypeBuilder& op(std::string name, std::function<void(T&)> fn) {
-    info_.operations_.push_back({std::move(name), [fn](Component& c) { fn(static_cast<T&>(c)); }});
+    info_.operations_.push_back({std::move(name), [fn](Component& c) { fn(static_cast<T&>(c)); }, {}});
+    lastWasOp_ = true;
     return *this;
   }
   /// A check run on every component built from a scene file once its fields are set; a
@@ -204,6 +229,7 @@ class TypeBuilder {
   template <class C>
   static Component* objectGet(SceneObject& o);
   TypeInfo& info_;
+  bool lastWasOp_ = false;
 };
 
 class TypeRegistry {

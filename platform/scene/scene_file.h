@@ -1,6 +1,7 @@
 // A scene file parsed and checked against the registry, ready to be built any number of
 // times. Parsing finds every fault a file can have on its own (JSON, unknown types and
-// fields, value types); building finds the rest (references).
+// fields, value types, instances' overrides); building finds the rest (references).
+// Instances are copied from their templates here, so a built scene holds plain objects.
 #pragma once
 
 #include <map>
@@ -29,6 +30,8 @@ struct ObjectDesc {
   Vec3 rotation{0, 0, 0};  // Euler degrees
   std::vector<ComponentDesc> components;
   std::vector<ObjectDesc> children;
+  // An instance's root: names referred to inside it resolve first among its own objects.
+  bool instance = false;
 };
 
 struct MaterialDesc {

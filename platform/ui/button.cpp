@@ -40,20 +40,24 @@ Button::Action parseAction(const nlohmann::json& j, Resolver& resolver, const Ty
 }  // namespace
 
 void Button::describe(TypeBuilder<Button>& t) {
-  t.field("pressable", &Button::pressable);
+  t.about("A UI control: a press runs its onPress actions; a held press ends with its onRelease actions.");
+  t.field("pressable", &Button::pressable).doc("a press does anything at all");
   t.custom("onPress", [](Button& b, const nlohmann::json& j, Resolver& r) {
     if (!j.is_array()) throw LoadError("expected a list of actions");
     const TypeRegistry& registry = b.world().registry();
     b.actions.clear();
     for (const auto& a : j) b.actions.push_back(parseAction(a, r, registry));
   });
+  t.doc("actions run in order on a press: {\"call\": OBJECT, \"op\": \"Type.Operation\"}, {\"open\": INDEX}, "
+        "{\"show\": OBJECT}, {\"hide\": OBJECT}");
   t.custom("onRelease", [](Button& b, const nlohmann::json& j, Resolver& r) {
     if (!j.is_array()) throw LoadError("expected a list of actions");
     const TypeRegistry& registry = b.world().registry();
     b.releaseActions.clear();
     for (const auto& a : j) b.releaseActions.push_back(parseAction(a, r, registry));
   });
-  t.op("Press", [](Button& b) { b.press(); });
+  t.doc("actions, as onPress, run when a held press ends");
+  t.op("Press", [](Button& b) { b.press(); }).doc("presses as a player would (nothing when hidden or not pressable)");
 }
 
 bool Button::press() {

@@ -121,6 +121,77 @@ TEST_F(SceneLibraryTest, TemplateReferencesResolveInTheCopyFirstThenInTheScene) 
   EXPECT_NEAR(copy.position().x, 5, 1e-5);
 }
 
+TEST_F(SceneLibraryTest, InstancesCopyATemplateAndChangeOnlyWhatTheyName) {
+  dir.write("parts.json", R"({"templates": [
+      {"name": "Panel", "tag": "Ui", "active": false, "position": [1, 0, 0],
+       "components": [{"type": "Probe", "count": 1, "speed": 2, "target": "Inner", "label": "Inner"}],
+       "children": [{"name": "Inner", "components": [{"type": "Text", "text": "a"}]}, {"name": "Other"}]}]})");
+  library(R"({"include": ["parts.json"], "objects": [
+      {"instance": "Panel"},
+      {"instance": "Panel", "name": "Panel2", "tag": "Hud", "active": true, "position": [0, 5, 0], "rotation": [0, 90, 0],
+       "components": [{"type": "Probe", "count": 5, "enabled": false}],
+       "children": [{"name": "Inner", "position": [0, 0, 2], "components": [{"type": "Text", "text": "b"}]}]}]})");
+  tw.world->openScene(0);
+
+  md::SceneObject* plain = tw.world->objectsNamed("Panel").at(0);
+  EXPECT_EQ(plain->tag(), "Ui");
+  EXPECT_FALSE(plain->activeSelf());
+  EXPECT_NEAR(plain->position().x, 1, 1e-5);
+  auto* p = plain->get<Probe>();
+  EXPECT_EQ(p->count, 1);
+  EXPECT_TRUE(p->enabled());
+  EXPECT_EQ(p->label->text, "a");
+
+  md::SceneObject* changed = tw.world->find("Panel2");
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(changed->tag(), "Hud");
+  EXPECT_NEAR(changed->position().y, 5, 1e-5);
+  EXPECT_NEAR(changed->eulerAngles().y, 90, 1e-3);
+  auto* q = changed->get<Probe>();
+  EXPECT_EQ(q->count, 5);
+  EXPECT_FLOAT_EQ(q->speed, 2);  // not overridden: the template's
+  EXPECT_FALSE(q->enabled());
+  // Each copy's names resolve within the copy first, though the scene holds two "Inner".
+  EXPECT_EQ(q->target.get(), changed->child("Inner"));
+  EXPECT_EQ(q->label->text, "b");
+  EXPECT_EQ(p->target.get(), plain->child("Inner"));
+  EXPECT_NEAR(changed->child("Inner")->localPosition().z, 2, 1e-5);
+  EXPECT_NE(changed->child("Other"), nullptr);
+}
+
+TEST_F(SceneLibraryTest, TemplatesHoldInstancesAndASharedFileIsReadOnce) {
+  // Both the scene and vehicles.json include wheels.json.
+  dir.write("wheels.json", R"({"templates": [
+      {"name": "Wheel", "components": [{"type": "Probe", "target": "Hud", "label": "Hud"}]}]})");
+  dir.write("vehicles.json", R"({"include": ["wheels.json"], "templates": [
+      {"name": "Car", "tag": "Player", "children": [{"instance": "Wheel", "name": "FrontWheel", "position": [0, 0, 1]},
+                                                   {"instance": "Wheel", "name": "BackWheel", "position": [0, 0, -1]}]},
+      {"name": "PoliceCar", "extends": "Car", "tag": "Police"},
+      {"name": "Van", "extends": "Car"}]})");
+  library(R"({"include": ["wheels.json", "vehicles.json"],
+    "objects": [{"name": "Hud", "components": [{"type": "Text"}]},
+                {"instance": "Car", "components": [], "children": [{"name": "BackWheel", "components": [{"type": "Probe", "count": 2}]}]},
+                {"name": "Spawner", "components": [{"type": "Probe", "tmpl": "PoliceCar"}]},
+                {"name": "VanSpawner", "components": [{"type": "Probe", "tmpl": "Van"}]}]})");
+  tw.world->openScene(0);
+  md::SceneObject* car = tw.world->find("Car");
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->tag(), "Player");
+  EXPECT_EQ(car->child("FrontWheel")->get<Probe>()->count, 0);
+  EXPECT_EQ(car->child("BackWheel")->get<Probe>()->count, 2);
+  EXPECT_EQ(car->child("FrontWheel")->get<Probe>()->target.get(), tw.world->find("Hud"));
+
+  // A run-time copy carries the instances of its template; a derived template keeps the
+  // base's tag unless it gives its own.
+  md::SceneObject& police = tw.world->instantiate(*tw.world->find("Spawner")->get<Probe>()->tmpl, {}, md::Quat{});
+  EXPECT_EQ(police.tag(), "Police");
+  ASSERT_NE(police.child("BackWheel"), nullptr);
+  EXPECT_NEAR(police.child("BackWheel")->localPosition().z, -1, 1e-5);
+  EXPECT_EQ(&police.child("FrontWheel")->get<Probe>()->label->object(), tw.world->find("Hud"));
+  md::SceneObject& van = tw.world->instantiate(*tw.world->find("VanSpawner")->get<Probe>()->tmpl, {}, md::Quat{});
+  EXPECT_EQ(van.tag(), "Player");
+}
+
 struct BadScene {
   const char* name;
   const char* scene;
@@ -166,6 +237,56 @@ INSTANTIATE_TEST_SUITE_P(
                  ": object 'A', component 'Button', field 'onPress': Probe has no operation 'Fly'"},
         BadScene{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", ": object 'A': unknown field 'colour'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Instances of the template T (a Text, a Probe and a child C) that change what T lacks.
+#define MD_T R"("templates": [{"name": "T", "components": [{"type": "Text"}, {"type": "Probe"}], "children": [{"name": "C"}]}])"
+
+INSTANTIATE_TEST_SUITE_P(
+    InstanceFaults, SceneRefusalTest,
+    ::testing::Values(
+        BadScene{"UnknownTemplate", R"({"objects": [{"instance": "Ghost"}]})",
+                 ": object 'Ghost', field 'instance': no template named \"Ghost\""},
+        BadScene{"NotATemplateName", R"({"objects": [{"name": "A", "instance": 3}]})",
+                 ": object 'A', field 'instance': no template named 3"},
+        BadScene{"MissingComponent", "{" MD_T R"(, "objects": [{"instance": "T", "name": "A", "components": [{"type": "Button"}]}]})",
+                 ": object 'A', component 'Button': no such component to override in template 'T'"},
+        BadScene{"UnknownComponentType", "{" MD_T R"(, "objects": [{"instance": "T", "components": [{"type": "Txet"}]}]})",
+                 ": object 'T': unknown component type 'Txet'"},
+        BadScene{"UnknownField", "{" MD_T R"(, "objects": [{"instance": "T", "components": [{"type": "Text", "txt": "x"}]}]})",
+                 ": object 'T', component 'Text': unknown field 'txt'"},
+        BadScene{"WrongValueType", "{" MD_T R"(, "objects": [{"instance": "T", "components": [{"type": "Probe", "count": "x"}]}]})",
+                 ": object 'T', component 'Probe', field 'count': expected a whole number, got \"x\""},
+        BadScene{"MissingChild", "{" MD_T R"(, "objects": [{"instance": "T", "children": [{"name": "D"}]}]})",
+                 ": object 'T': no child named 'D' to override in template 'T'"},
+        BadScene{"MissingComponentOfAChild",
+                 "{" MD_T R"(, "objects": [{"instance": "T", "children": [{"name": "C", "components": [{"type": "Text"}]}]}]})",
+                 ": object 'T/C', component 'Text': no such component to override in template 'T'"},
+        BadScene{"ChildOverrideAsInstance", "{" MD_T R"(, "objects": [{"instance": "T", "children": [{"name": "C", "instance": "T"}]}]})",
+                 ": object 'T': child 'C': an override changes a child of the template and cannot be an instance"},
+        BadScene{"AmbiguousComponent",
+                 R"({"templates": [{"name": "T", "components": [{"type": "Text"}, {"type": "Text"}]}],
+                     "objects": [{"instance": "T", "components": [{"type": "Text", "text": "x"}]}]})",
+                 ": object 'T', component 'Text': template 'T' gives 2 of them here; an overridden component must be the only one of its type"},
+        BadScene{"UnknownKey", "{" MD_T R"(, "objects": [{"instance": "T", "extends": "T"}]})", ": object 'T': unknown field 'extends'"},
+        BadScene{"DanglingReferenceInAnOverride",
+                 "{" MD_T R"(, "objects": [{"instance": "T", "components": [{"type": "Probe", "target": "Nowhere"}]}]})",
+                 ": object 'T', component 'Probe', field 'target': no object named 'Nowhere'"},
+        BadScene{"InstanceWithinItself", R"({"templates": [{"name": "T", "children": [{"name": "U", "instance": "T"}]}]})",
+                 ": template 'T/U', field 'instance': template 'T' would contain itself"},
+        BadScene{"TemplateAsInstance", R"({"templates": [{"name": "T", "instance": "U"}, {"name": "U"}]})",
+                 ": template 'T': a template builds on another with \"extends\"; \"instance\" is for objects and children"}),
+    [](const auto& info) { return std::string(info.param.name); });
+#undef MD_T
+
+TEST_F(SceneLibraryTest, InstancesNestedBeyondAMillionObjectsAreRefused) {
+  // Each template holds two copies of the one before: a few lines that would ask for 2^30 objects.
+  std::string templates = R"({"name": "T0"})";
+  for (int i = 1; i <= 30; ++i)
+    templates += R"(, {"name": "T)" + std::to_string(i) + R"(", "children": [{"instance": "T)" + std::to_string(i - 1) +
+                 R"("}, {"instance": "T)" + std::to_string(i - 1) + R"("}]})";
+  const std::string got = loadError(R"({"templates": [)" + templates + R"(], "objects": [{"instance": "T30"}]})");
+  EXPECT_NE(got.find("field 'instance': instances expand this scene beyond 1000000 objects"), std::string::npos) << got;
+}
 
 TEST_F(SceneLibraryTest, ARefusedSceneLeavesTheOpenSceneAsItWas) {
   dir.write("build.json", R"({"scenes": ["good.json", "bad.json"]})");
