@@ -9,8 +9,9 @@
 namespace game {
 
 void MirrorActivate::describe(md::TypeBuilder<MirrorActivate>& t) {
-  t.op("SetCam1", &MirrorActivate::SetCam1);
-  t.op("SetCam2", &MirrorActivate::SetCam2);
+  t.about("The rear-view mirror switch: the rear camera (\"BackCamera\") and its frame (\"UIMirror\") together.");
+  t.op("SetCam1", &MirrorActivate::SetCam1).doc("shows the rear camera, then the mirror frame");
+  t.op("SetCam2", &MirrorActivate::SetCam2).doc("hides the rear camera, then the mirror frame");
 }
 
 void MirrorActivate::onStart() {

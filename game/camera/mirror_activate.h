@@ -11,7 +11,7 @@ namespace game {
 
 class MirrorActivate : public md::Component {
  public:
-  /// No scene-file fields. Operations: SetCam1 (show the mirror), SetCam2 (hide it).
+  /// No scene-file fields; the operations are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<MirrorActivate>& t);
 
   /// Looks up the rear camera and the frame and hides them. A tag no shown object carries is

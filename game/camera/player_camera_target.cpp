@@ -7,7 +7,8 @@
 namespace game {
 
 void PlayerCameraTarget::describe(md::TypeBuilder<PlayerCameraTarget>& t) {
-  t.field("rig", &PlayerCameraTarget::rig);
+  t.about("Gives a camera rig the spawned player's vehicle (tagged \"Player\") as its target before the first frame.");
+  t.field("rig", &PlayerCameraTarget::rig).doc("the SwipeCamera to aim; none: the one on this object");
   t.validate([](const PlayerCameraTarget& c) -> std::string {
     if (!c.rig && !c.object().get<SwipeCamera>()) return "field 'rig' is empty and the object carries no SwipeCamera";
     return {};

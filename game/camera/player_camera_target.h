@@ -13,8 +13,7 @@ namespace game {
 
 class PlayerCameraTarget : public md::Component {
  public:
-  /// Scene-file fields:
-  ///   "rig"  component  the SwipeCamera to aim; none: the one on this object   default none
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<PlayerCameraTarget>& t);
 
   /// Sets the rig's target to the spawned vehicle.

@@ -9,9 +9,7 @@ namespace game {
 
 class Rotate : public md::Component {
  public:
-  /// Scene-file fields:
-  ///   "rotatespeed"  number  turn per frame in units of 180 degrees (0.02 is 3.6 degrees a
-  ///                          frame; negative turns the other way), -2..2       default 0.02
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<Rotate>& t);
 
   /// Turns by rotatespeed x 180 degrees about the object's own up axis.

@@ -53,47 +53,59 @@ bool isAngle(float fov) { return fov > 0 && fov < 180; }
 }  // namespace
 
 void SwipeCamera::describe(md::TypeBuilder<SwipeCamera>& t) {
-  t.field("isRendering", &SwipeCamera::isRendering);
-  t.field("playerCar", &SwipeCamera::playerCar);
-  t.field("thisCam", &SwipeCamera::thisCam);
-  t.field("pivot", &SwipeCamera::pivot);
-  t.field<int32_t>("cameraMode", [](SwipeCamera& c) { return CameraModeNumber(c.cameraMode); });
-  t.field<int32_t>("lastCameraMode", [](SwipeCamera& c) { return CameraModeNumber(c.lastCameraMode); });
-  t.field("useTopCameraMode", &SwipeCamera::useTopCameraMode);
-  t.field("useHoodCameraMode", &SwipeCamera::useHoodCameraMode);
-  t.field("useOrbitInTPSCameraMode", &SwipeCamera::useOrbitInTPSCameraMode);
-  t.field("useOrbitInHoodCameraMode", &SwipeCamera::useOrbitInHoodCameraMode);
-  t.field("useWheelCameraMode", &SwipeCamera::useWheelCameraMode);
-  t.field("useFixedCameraMode", &SwipeCamera::useFixedCameraMode);
-  t.field("useCinematicCameraMode", &SwipeCamera::useCinematicCameraMode);
-  t.field("useOrthoForTopCamera", &SwipeCamera::useOrthoForTopCamera);
-  t.field("useOcclusion", &SwipeCamera::useOcclusion);
-  t.field("occlusionLayerMask", &SwipeCamera::occlusionLayerMask);
-  t.field("useAutoChangeCamera", &SwipeCamera::useAutoChangeCamera);
-  t.field("topCameraAngle", &SwipeCamera::topCameraAngle);
-  t.field("maximumZDistanceOffset", &SwipeCamera::maximumZDistanceOffset);
-  t.field("topCameraDistance", &SwipeCamera::topCameraDistance);
-  t.field("TPSDistance", &SwipeCamera::TPSDistance);
-  t.field("TPSHeight", &SwipeCamera::TPSHeight);
-  t.field("TPSHeightDamping", &SwipeCamera::TPSHeightDamping);
-  t.field("TPSRotationDamping", &SwipeCamera::TPSRotationDamping);
-  t.field("TPSTiltMaximum", &SwipeCamera::TPSTiltMaximum);
-  t.field("TPSTiltMultiplier", &SwipeCamera::TPSTiltMultiplier);
-  t.field("TPSYawAngle", &SwipeCamera::TPSYawAngle);
-  t.field("TPSPitchAngle", &SwipeCamera::TPSPitchAngle);
-  t.field("TPSMinimumFOV", &SwipeCamera::TPSMinimumFOV);
-  t.field("TPSMaximumFOV", &SwipeCamera::TPSMaximumFOV);
-  t.field("hoodCameraFOV", &SwipeCamera::hoodCameraFOV);
-  t.field("wheelCameraFOV", &SwipeCamera::wheelCameraFOV);
-  t.field("minimumOrtSize", &SwipeCamera::minimumOrtSize);
-  t.field("maximumOrtSize", &SwipeCamera::maximumOrtSize);
-  t.field("minOrbitY", &SwipeCamera::minOrbitY);
-  t.field("maxOrbitY", &SwipeCamera::maxOrbitY);
-  t.field("orbitXSpeed", &SwipeCamera::orbitXSpeed);
-  t.field("orbitYSpeed", &SwipeCamera::orbitYSpeed);
-  t.op("ChangeCamera", [](SwipeCamera& c) { c.ChangeCamera(); });
-  t.op("RemoveTarget", &SwipeCamera::RemoveTarget);
-  t.dragOp("OnDrag", &SwipeCamera::OnDrag);
+  t.about("The player camera rig: follows the vehicle in six views, orbits under a swipe, keeps in front of walls, "
+          "shakes on impacts.");
+  t.field("isRendering", &SwipeCamera::isRendering).doc("the camera is shown and collisions shake it");
+  t.field("playerCar", &SwipeCamera::playerCar).doc("the vehicle followed (or given by SetTarget)");
+  t.field("thisCam", &SwipeCamera::thisCam)
+      .doc("replaced at creation by the first Camera on the rig's object or below it, hidden ones too");
+  t.field("pivot", &SwipeCamera::pivot)
+      .doc("required: the object between rig and camera (an object below the rig, above the camera)");
+  t.field<int32_t>("cameraMode", [](SwipeCamera& c) { return CameraModeNumber(c.cameraMode); })
+      .doc("the current mode: 0 TPS, 1 FPS, 2 WHEEL, 3 FIXED, 4 CINEMATIC, 5 TOP");
+  t.field<int32_t>("lastCameraMode", [](SwipeCamera& c) { return CameraModeNumber(c.lastCameraMode); })
+      .doc("the mode last set up, 0..5; a difference from cameraMode sets the new mode up");
+  t.field("useTopCameraMode", &SwipeCamera::useTopCameraMode).doc("the cycle may enter TOP");
+  t.field("useHoodCameraMode", &SwipeCamera::useHoodCameraMode).doc("the cycle may enter FPS");
+  t.field("useOrbitInTPSCameraMode", &SwipeCamera::useOrbitInTPSCameraMode).doc("swipes orbit the chase view");
+  t.field("useOrbitInHoodCameraMode", &SwipeCamera::useOrbitInHoodCameraMode).doc("swipes orbit the hood view");
+  t.field("useWheelCameraMode", &SwipeCamera::useWheelCameraMode).doc("the cycle may enter WHEEL");
+  t.field("useFixedCameraMode", &SwipeCamera::useFixedCameraMode).doc("the cycle may enter FIXED");
+  t.field("useCinematicCameraMode", &SwipeCamera::useCinematicCameraMode).doc("the cycle may enter CINEMATIC");
+  t.field("useOrthoForTopCamera", &SwipeCamera::useOrthoForTopCamera).doc("TOP uses an orthographic projection");
+  t.field("useOcclusion", &SwipeCamera::useOcclusion).doc("the chase view pulls in front of occluders");
+  t.field("occlusionLayerMask", &SwipeCamera::occlusionLayerMask)
+      .doc("bits of the physics layers that occlude (-1: all)");
+  t.field("useAutoChangeCamera", &SwipeCamera::useAutoChangeCamera).doc("switches to the next mode every 10 s");
+  t.field("topCameraAngle", &SwipeCamera::topCameraAngle).doc("Euler angles of the rig in TOP, degrees");
+  t.field("maximumZDistanceOffset", &SwipeCamera::maximumZDistanceOffset)
+      .doc("look-ahead of TOP at 100 km/h and above, metres");
+  t.field("topCameraDistance", &SwipeCamera::topCameraDistance)
+      .doc("distance of the camera behind the rig in TOP, metres, not negative");
+  t.field("TPSDistance", &SwipeCamera::TPSDistance).doc("chase distance behind the vehicle, metres");
+  t.field("TPSHeight", &SwipeCamera::TPSHeight).doc("chase height above the vehicle, metres");
+  t.field("TPSHeightDamping", &SwipeCamera::TPSHeightDamping).doc("a tuning value no placement reads");
+  t.field("TPSRotationDamping", &SwipeCamera::TPSRotationDamping)
+      .doc("rate at which the chase rotation follows, per second");
+  t.field("TPSTiltMaximum", &SwipeCamera::TPSTiltMaximum).doc("largest sideways tilt, degrees");
+  t.field("TPSTiltMultiplier", &SwipeCamera::TPSTiltMultiplier).doc("scale of the tilt angle");
+  t.field("TPSYawAngle", &SwipeCamera::TPSYawAngle).doc("fixed roll added to the chase view, degrees");
+  t.field("TPSPitchAngle", &SwipeCamera::TPSPitchAngle).doc("extra downward pitch of the chase view, degrees");
+  t.field("TPSMinimumFOV", &SwipeCamera::TPSMinimumFOV).doc("chase field of view at standstill, degrees");
+  t.field("TPSMaximumFOV", &SwipeCamera::TPSMaximumFOV)
+      .doc("chase field of view at 150 km/h and above, and on entering TPS, degrees");
+  t.field("hoodCameraFOV", &SwipeCamera::hoodCameraFOV).doc("field of view in FPS, degrees");
+  t.field("wheelCameraFOV", &SwipeCamera::wheelCameraFOV).doc("field of view in WHEEL, degrees");
+  t.field("minimumOrtSize", &SwipeCamera::minimumOrtSize).doc("TOP view size at standstill");
+  t.field("maximumOrtSize", &SwipeCamera::maximumOrtSize).doc("TOP view size at 100 km/h and above");
+  t.field("minOrbitY", &SwipeCamera::minOrbitY).doc("lower limit of the orbit pitch, degrees");
+  t.field("maxOrbitY", &SwipeCamera::maxOrbitY).doc("upper limit of the orbit pitch, degrees");
+  t.field("orbitXSpeed", &SwipeCamera::orbitXSpeed).doc("swipe gain for yaw");
+  t.field("orbitYSpeed", &SwipeCamera::orbitYSpeed).doc("swipe gain for pitch");
+  t.op("ChangeCamera", [](SwipeCamera& c) { c.ChangeCamera(); }).doc("moves to the next available mode of the cycle");
+  t.op("RemoveTarget", &SwipeCamera::RemoveTarget)
+      .doc("detaches the rig, keeping its pose, and forgets the vehicle followed");
+  t.dragOp("OnDrag", &SwipeCamera::OnDrag).doc("swipe orbit: a drag sideways turns, a drag up or down pitches");
   t.validate([](const SwipeCamera& c) -> std::string {
     const md::SceneObject& rig = c.object();
     const md::SceneObject* pivot = c.pivot.get();

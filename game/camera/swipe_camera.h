@@ -47,47 +47,8 @@ struct OnCameraSpawned : md::Event<md::SceneObject&> {};
 
 class SwipeCamera : public md::Component {
  public:
-  /// Scene-file fields (public fields; everything else is the rig's own):
-  ///   "isRendering"               true|false  camera shown, collisions shake it    default true
-  ///   "playerCar"                 object   the vehicle followed (or SetTarget)    default none
-  ///   "thisCam"                   component  replaced at creation by the first Camera
-  ///                                        on the rig's object or below it       default none
-  ///   "pivot"                     object   between rig and camera                required
-  ///   "cameraMode"                0..5     TPS FPS WHEEL FIXED CINEMATIC TOP     default 0
-  ///   "lastCameraMode"            0..5     the mode last set up                  default 0
-  ///   "useTopCameraMode"          true|false  the cycle may enter TOP             default false
-  ///   "useHoodCameraMode"         true|false  the cycle may enter FPS             default true
-  ///   "useOrbitInTPSCameraMode"   true|false  swipes orbit the chase view         default false
-  ///   "useOrbitInHoodCameraMode"  true|false  swipes orbit the hood view          default false
-  ///   "useWheelCameraMode"        true|false  the cycle may enter WHEEL           default true
-  ///   "useFixedCameraMode"        true|false  the cycle may enter FIXED           default false
-  ///   "useCinematicCameraMode"    true|false  the cycle may enter CINEMATIC       default false
-  ///   "useOrthoForTopCamera"      true|false  TOP is orthographic                 default false
-  ///   "useOcclusion"              true|false  the chase view pulls in front of walls  default true
-  ///   "occlusionLayerMask"        whole number  bits of the layers that occlude   default -1 (all)
-  ///   "useAutoChangeCamera"       true|false  next mode every 10 s                default false
-  ///   "topCameraAngle"            [x, y, z]  Euler degrees of the rig in TOP      default [45, 45, 0]
-  ///   "maximumZDistanceOffset"    number   TOP look-ahead at 100 km/h, metres    default 10
-  ///   "topCameraDistance"         number   camera behind the rig in TOP, metres  default 100
-  ///   "TPSDistance"               number   chase distance, metres                default 6
-  ///   "TPSHeight"                 number   chase height, metres                  default 2
-  ///   "TPSHeightDamping"          number   kept for tuning; nothing reads it     default 10
-  ///   "TPSRotationDamping"        number   chase rotation follow rate, per second  default 5
-  ///   "TPSTiltMaximum"            number   largest sideways tilt, degrees        default 15
-  ///   "TPSTiltMultiplier"         number   scale of the tilt                     default 2
-  ///   "TPSYawAngle"               number   roll added to the chase view, degrees  default 0
-  ///   "TPSPitchAngle"             number   extra downward pitch, degrees         default 7
-  ///   "TPSMinimumFOV"             number   chase field of view at standstill     default 50
-  ///   "TPSMaximumFOV"             number   chase field of view at 150 km/h       default 70
-  ///   "hoodCameraFOV"             number   field of view in FPS                  default 60
-  ///   "wheelCameraFOV"            number   field of view in WHEEL                default 60
-  ///   "minimumOrtSize"            number   TOP view size at standstill           default 10
-  ///   "maximumOrtSize"            number   TOP view size at 100 km/h             default 20
-  ///   "minOrbitY"                 number   lower limit of the orbit pitch        default -20
-  ///   "maxOrbitY"                 number   upper limit of the orbit pitch        default 80
-  ///   "orbitXSpeed"               number   swipe gain for yaw                    default 7.5
-  ///   "orbitYSpeed"               number   swipe gain for pitch                  default 5
-  /// Operations: ChangeCamera (next mode of the cycle), RemoveTarget. Drag operation: OnDrag.
+  /// Scene-file fields (the public ones; everything else is the rig's own), operations and
+  /// the drag operation are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<SwipeCamera>& t);
 
   // -- engine moments -------------------------------------------------------------------

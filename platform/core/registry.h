@@ -69,6 +69,8 @@ struct Operation {
 struct DragOperation {
   std::string name;
   std::function<void(Component&, const DragEvent&)> call;
+  /// What the operation does with a drag, given at registration.
+  std::string doc;
 };
 
 class TypeInfo {
@@ -153,7 +155,9 @@ class TypeBuilder {
   /// Documents the field or operation declared just before: meaning, unit, limits. The
   /// default is read from a new component, so it is never restated by hand.
   TypeBuilder& doc(std::string text) {
-    if (lastWasOp_ && !info_.operations_.empty())
+    if (lastWasDragOp_ && !info_.dragOperations_.empty())
+      info_.dragOperations_.back().doc = std::move(text);
+    else if (lastWasOp_ && !info_.operations_.empty())
       info_.operations_.back().doc = std::move(text);
     else if (!info_.fields_.empty())
       info_.fields_.back().doc = std::move(text);
@@ -189,7 +193,7 @@ class TypeBuilder {
       f.get = [access](Component& c) -> FieldValue { return access(static_cast<T&>(c)); };
     }
     info_.fields_.push_back(std::move(f));
-    lastWasOp_ = false;
+    lastWasOp_ = lastWasDragOp_ = false;
     return *this;
   }
   /// A field with its own scene-file form (for example a button's list of actions).
@@ -199,13 +203,14 @@ class TypeBuilder {
     f.kind = FieldKind::Custom;
     f.applyJson = [apply](Component& c, const nlohmann::json& j, Resolver& r) { apply(static_cast<T&>(c), j, r); };
     info_.fields_.push_back(std::move(f));
-    lastWasOp_ = false;
+    lastWasOp_ = lastWasDragOp_ = false;
     return *this;
   }
   /// A named no-argument operation that controls and scenarios can call.
   TypeBuilder& op(std::string name, std::function<void(T&)> fn) {
     info_.operations_.push_back({std::move(name), [fn](Component& c) { fn(static_cast<T&>(c)); }, {}});
     lastWasOp_ = true;
+    lastWasDragOp_ = false;
     return *this;
   }
   /// A check run on every component built from a scene file once its fields are set; a
@@ -221,7 +226,9 @@ class TypeBuilder {
   /// A member function taking a drag as a named drag operation (bound by drag areas).
   TypeBuilder& dragOp(std::string name, void (T::*fn)(const DragEvent&)) {
     info_.dragOperations_.push_back(
-        {std::move(name), [fn](Component& c, const DragEvent& e) { (static_cast<T&>(c).*fn)(e); }});
+        {std::move(name), [fn](Component& c, const DragEvent& e) { (static_cast<T&>(c).*fn)(e); }, {}});
+    lastWasOp_ = false;
+    lastWasDragOp_ = true;
     return *this;
   }
 
@@ -230,6 +237,7 @@ class TypeBuilder {
   static Component* objectGet(SceneObject& o);
   TypeInfo& info_;
   bool lastWasOp_ = false;
+  bool lastWasDragOp_ = false;
 };
 
 class TypeRegistry {

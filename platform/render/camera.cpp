@@ -8,18 +8,22 @@
 namespace md {
 
 void Camera::describe(TypeBuilder<Camera>& t) {
-  t.field("fieldOfView", &Camera::fieldOfView);
-  t.field("orthographic", &Camera::orthographic);
-  t.field("orthographicSize", &Camera::orthographicSize);
-  t.field("nearClip", &Camera::nearClip);
-  t.field("farClip", &Camera::farClip);
+  t.about("A camera: field of view, projection, clipping and the part of the screen it draws into.");
+  t.field("fieldOfView", &Camera::fieldOfView).doc("vertical field of view, degrees, above 0 and below 180");
+  t.field("orthographic", &Camera::orthographic).doc("orthographic projection instead of perspective");
+  t.field("orthographicSize", &Camera::orthographicSize)
+      .doc("half the view's height in metres when orthographic, above 0");
+  t.field("nearClip", &Camera::nearClip).doc("nearest distance drawn, metres, above 0");
+  t.field("farClip", &Camera::farClip).doc("farthest distance drawn, metres, above nearClip");
   t.custom("viewport", [](Camera& c, const nlohmann::json& j, Resolver&) {
     if (!j.is_array() || j.size() != 4) throw LoadError("expected [x, y, width, height]");
     for (const auto& v : j)
       if (!v.is_number()) throw LoadError("expected [x, y, width, height] of numbers");
     c.viewport = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
   });
-  t.field("depth", &Camera::depth);
+  t.doc("[x, y, width, height]: the part of the screen drawn into, as fractions of the screen from its top-left "
+        "corner, inside 0..1; default the whole screen");
+  t.field("depth", &Camera::depth).doc("drawing order: a camera of higher depth draws over one of lower");
   t.validate([](const Camera& c) { return c.check(); });
 }
 

@@ -18,16 +18,7 @@ struct ViewRect {
 
 class Camera : public Component {
  public:
-  /// Scene-file fields:
-  ///   "fieldOfView"       number   vertical field of view, degrees, above 0 and below 180   default 60
-  ///   "orthographic"      true|false  orthographic projection instead of perspective        default false
-  ///   "orthographicSize"  number   half the view's height in metres when orthographic,
-  ///                                above 0                                                   default 5
-  ///   "nearClip"          number   nearest distance drawn, metres, above 0                   default 0.3
-  ///   "farClip"           number   farthest distance drawn, metres, above "nearClip"         default 1000
-  ///   "viewport"          [x, y, width, height]  the part of the screen drawn into, fractions
-  ///                                of the screen from its top-left corner, inside 0..1       default [0, 0, 1, 1]
-  ///   "depth"             whole number  drawing order: a higher depth draws over a lower   default 0
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<Camera>& t);
 
   /// The problem with the fields, or empty when they are sound.

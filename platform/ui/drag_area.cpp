@@ -13,6 +13,7 @@ const std::string kBindingLabel = "onDrag";
 }  // namespace
 
 void DragArea::describe(TypeBuilder<DragArea>& t) {
+  t.about("An on-screen area that hands every drag started on it to one bound drag operation.");
   t.custom("onDrag", [](DragArea& area, const nlohmann::json& j, Resolver& resolver) {
     if (j.is_null()) {
       area.binding = {};
@@ -34,6 +35,8 @@ void DragArea::describe(TypeBuilder<DragArea>& t) {
     area.binding = {ObjectRef(&target), type, dragOp};
     area.binding.target.setLabel(&kBindingLabel);
   });
+  t.doc("{\"call\": OBJECT, \"op\": \"Type.Operation\"}: the drag operation each drag is handed to, e.g. "
+        "\"SwipeCamera.OnDrag\"; default none");
 }
 
 void DragArea::bind(SceneObject& target, const TypeInfo& type, const std::string& op) {

@@ -11,9 +11,7 @@ namespace md {
 
 class DragArea : public Component {
  public:
-  /// Scene-file fields:
-  ///   "onDrag"  {"call": OBJECT, "op": "Type.Operation"}  the drag operation of a component
-  ///             on OBJECT that each drag is handed to, e.g. "SwipeCamera.OnDrag"   default none
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<DragArea>& t);
 
   /// Hands the drag to the bound operation (input step).

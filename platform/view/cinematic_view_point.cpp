@@ -19,9 +19,12 @@ Quat headingOf(const Quat& rotation) {
 }  // namespace
 
 void CinematicViewPoint::describe(TypeBuilder<CinematicViewPoint>& t) {
-  t.field("pivot", &CinematicViewPoint::pivot);
-  t.field("targetFieldOfView", &CinematicViewPoint::targetFieldOfView);
-  t.field("target", &CinematicViewPoint::target);
+  t.about("A cinematic view point: follows the player's vehicle while its pivot circles it along a loop of points.");
+  t.field("pivot", &CinematicViewPoint::pivot).doc("required: a child of this object, what the camera rides on");
+  t.field("targetFieldOfView", &CinematicViewPoint::targetFieldOfView)
+      .doc("field of view a camera on the pivot eases to, degrees, 1..179");
+  t.field("target", &CinematicViewPoint::target)
+      .doc("the vehicle followed; none: the first shown object tagged \"Player\", looked up each frame");
   t.custom("path", [](CinematicViewPoint& c, const nlohmann::json& j, Resolver&) {
     if (!j.is_array()) throw LoadError("expected a list of points [x, y, z]");
     std::vector<Vec3> points;
@@ -32,7 +35,10 @@ void CinematicViewPoint::describe(TypeBuilder<CinematicViewPoint>& t) {
     }
     c.path = std::move(points);
   });
-  t.field("speed", &CinematicViewPoint::speed);
+  t.doc("list of [x, y, z]: points around the vehicle in its own axes (x right, y up, z forward), at least 2, "
+        "not all one; the pivot goes round the loop through them in order; default "
+        "[[4, 1.2, 7], [6, 2, -3], [-5, 1.5, -6], [-6, 2.5, 4]]");
+  t.field("speed", &CinematicViewPoint::speed).doc("metres per second along the path, 0..100");
   t.validate([](const CinematicViewPoint& c) -> std::string {
     const SceneObject* p = c.pivot.get();
     if (!p || p->parent() != &c.object()) return "field 'pivot' must name a child of '" + c.object().path() + "'";

@@ -16,16 +16,7 @@ namespace md {
 
 class CinematicViewPoint : public Component {
  public:
-  /// Scene-file fields:
-  ///   "pivot"              object  a child of this object: what the camera rides on     required
-  ///   "targetFieldOfView"  number  degrees, 1..179                                       default 30
-  ///   "target"             object  the vehicle followed; none: the first shown object
-  ///                                tagged "Player", looked up each frame               default none
-  ///   "path"               list of [x, y, z]  points around the vehicle in its own axes
-  ///                                (x right, y up, z forward), at least 2, not all one
-  ///                                point; the pivot goes round the loop through them in
-  ///                                order and back to the first    default [[4,1.2,7],[6,2,-3],[-5,1.5,-6],[-6,2.5,4]]
-  ///   "speed"              number  metres per second along the path, 0..100             default 2
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<CinematicViewPoint>& t);
 
   /// Follows the vehicle, moves the pivot along the path and aims it.

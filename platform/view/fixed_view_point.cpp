@@ -14,12 +14,19 @@ constexpr float kMovingSpeed = 1.0f;
 }  // namespace
 
 void FixedViewPoint::describe(TypeBuilder<FixedViewPoint>& t) {
-  t.field("tracking", &FixedViewPoint::tracking);
-  t.field("target", &FixedViewPoint::target);
-  t.field("maxDistance", &FixedViewPoint::maxDistance);
-  t.field("aheadDistance", &FixedViewPoint::aheadDistance);
-  t.field("sideOffset", &FixedViewPoint::sideOffset);
-  t.field("height", &FixedViewPoint::height);
+  t.about("A roadside view point that, while tracking, aims at the player's vehicle and moves ahead of it when "
+          "it is too far.");
+  t.field("tracking", &FixedViewPoint::tracking)
+      .doc("repositions and aims at the vehicle (a camera rig switches it on while it looks from here)");
+  t.field("target", &FixedViewPoint::target)
+      .doc("the vehicle watched; none: the first shown object tagged \"Player\", looked up each frame");
+  t.field("maxDistance", &FixedViewPoint::maxDistance).doc("metres; farther than this the point moves ahead, above 0");
+  t.field("aheadDistance", &FixedViewPoint::aheadDistance)
+      .doc("metres ahead of the vehicle along its way that a move puts the point");
+  t.field("sideOffset", &FixedViewPoint::sideOffset)
+      .doc("metres to the side of the vehicle's way, 0..100 (left and right in turn)");
+  t.field("height", &FixedViewPoint::height)
+      .doc("metres above the vehicle, -10..100; a move must land nearer than maxDistance");
   t.validate([](const FixedViewPoint& p) -> std::string {
     if (!(p.maxDistance > 0) || !std::isfinite(p.maxDistance)) return "field 'maxDistance' must be above 0";
     if (!(p.aheadDistance >= 0 && p.aheadDistance <= p.maxDistance))

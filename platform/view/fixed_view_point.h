@@ -15,15 +15,7 @@ namespace md {
 
 class FixedViewPoint : public Component {
  public:
-  /// Scene-file fields:
-  ///   "tracking"       true|false  repositions and aims at the vehicle (a camera rig
-  ///                                switches it on while it looks from here)          default false
-  ///   "target"         object  the vehicle watched; none: the first shown object
-  ///                            tagged "Player", looked up each frame                default none
-  ///   "maxDistance"    number  metres; farther than this the point moves ahead, above 0   default 40
-  ///   "aheadDistance"  number  metres ahead of the vehicle it moves to, 0..maxDistance    default 25
-  ///   "sideOffset"     number  metres to the side of the vehicle's way, 0..100           default 8
-  ///   "height"         number  metres above the vehicle, -10..100                       default 2
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<FixedViewPoint>& t);
 
   /// While tracking: moves ahead of the vehicle when it is too far, then aims at it.

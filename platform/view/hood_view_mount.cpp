@@ -8,9 +8,12 @@
 namespace md {
 
 void HoodViewMount::describe(TypeBuilder<HoodViewMount>& t) {
-  t.field("jitterFixTime", &HoodViewMount::jitterFixTime);
-  t.field("jitterDamping", &HoodViewMount::jitterDamping);
-  t.op("FixJitter", &HoodViewMount::FixJitter);
+  t.about("Where the hood view rides on a vehicle; its jitter fix smooths suspension bounce for a moment.");
+  t.field("jitterFixTime", &HoodViewMount::jitterFixTime).doc("seconds a jitter fix lasts, 0..10 (0: no fix)");
+  t.field("jitterDamping", &HoodViewMount::jitterDamping)
+      .doc("rate, per second, at which the mount follows the vehicle's up-and-down movement during a fix, "
+           "0.1..100 (lower: calmer)");
+  t.op("FixJitter", &HoodViewMount::FixJitter).doc("starts the jitter fix (afresh when one runs)");
   t.validate([](const HoodViewMount& m) -> std::string {
     if (!(m.jitterFixTime >= 0 && m.jitterFixTime <= kMaxFixTime)) return "field 'jitterFixTime' must be within 0..10";
     if (!(m.jitterDamping >= kMinDamping && m.jitterDamping <= kMaxDamping))

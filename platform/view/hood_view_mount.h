@@ -16,10 +16,7 @@ namespace md {
 
 class HoodViewMount : public Component {
  public:
-  /// Scene-file fields:
-  ///   "jitterFixTime"  number  seconds a jitter fix lasts, 0..10 (0: no fix)        default 1.5
-  ///   "jitterDamping"  number  rate, per second, at which the mount follows the vehicle's
-  ///                            up-and-down movement during a fix, 0.1..100 (lower: calmer)   default 6
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<HoodViewMount>& t);
 
   /// Remembers the mount's place in the vehicle (its local pose as built).

@@ -3,8 +3,9 @@
 namespace md {
 
 void VehicleCameraConfig::describe(TypeBuilder<VehicleCameraConfig>& t) {
-  t.field("chaseDistance", &VehicleCameraConfig::chaseDistance);
-  t.field("chaseHeight", &VehicleCameraConfig::chaseHeight);
+  t.about("A vehicle's chase-camera settings, copied by a camera rig that takes the vehicle as its target.");
+  t.field("chaseDistance", &VehicleCameraConfig::chaseDistance).doc("metres behind the vehicle, 0.5..50");
+  t.field("chaseHeight", &VehicleCameraConfig::chaseHeight).doc("metres above the vehicle, -5..20");
   t.validate([](const VehicleCameraConfig& c) -> std::string {
     if (!(c.chaseDistance >= kMinDistance && c.chaseDistance <= kMaxDistance))
       return "field 'chaseDistance' must be within 0.5..50";

@@ -10,9 +10,7 @@ namespace md {
 
 class VehicleCameraConfig : public Component {
  public:
-  /// Scene-file fields:
-  ///   "chaseDistance"  number  metres behind the vehicle, 0.5..50   default 6
-  ///   "chaseHeight"    number  metres above the vehicle, -5..20     default 2
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<VehicleCameraConfig>& t);
 
   static constexpr float kMinDistance = 0.5f, kMaxDistance = 50;

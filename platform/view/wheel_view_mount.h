@@ -10,7 +10,9 @@ namespace md {
 class WheelViewMount : public Component {
  public:
   /// No scene-file fields: the mount is its object's pose.
-  static void describe(TypeBuilder<WheelViewMount>&) {}
+  static void describe(TypeBuilder<WheelViewMount>& t) {
+    t.about("Where the wheel view rides on a vehicle: its object's pose.");
+  }
 };
 
 }  // namespace md
