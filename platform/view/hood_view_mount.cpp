@@ -49,9 +49,9 @@ void HoodViewMount::onUpdate() {
   const Vec3 up = vehicle ? vehicle->rotation() * kUp : kUp;
   const Vec3 gap = held - smoothed_;
   const float along = glm::dot(gap, up);
-  // Following eases from the damping rate to full as the fix runs out.
+  // Following eases from the damping rate to full as the fix runs out, slowly at first.
   const float progress = 1.0f - remaining_ / jitterFixTime;
-  const float follow = lerp(clamp(jitterDamping * dt, 0, 1), 1.0f, progress);
+  const float follow = lerp(clamp(jitterDamping * dt, 0, 1), 1.0f, progress * progress);
   smoothed_ += gap - up * along + up * (along * follow);
   object().setPosition(smoothed_);
 }
