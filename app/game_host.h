@@ -15,6 +15,7 @@
 #include "platform/scene/scene_library.h"
 #include "platform/settings/settings.h"
 #include "platform/store/preference_store.h"
+#include "platform/store/sqlite_store.h"
 
 namespace app {
 
@@ -27,6 +28,8 @@ struct HostOptions {
   md::PreferenceStore* store = nullptr;
   /// The sound output (the desktop's); null: a recording, silent one.
   md::Audio* audio = nullptr;
+  /// How long the store file waits for another program's lock.
+  md::StoreWaits storeWaits;
 };
 
 /// Hears every stored write: key and value.
@@ -51,8 +54,10 @@ class GameHost {
   md::RecordingDevice* recordingDevice() { return recording_; }
   /// Receives every write to the store from now on (one listener; empty to stop).
   void setStoreListener(StoreListener listener) { storeListener_ = std::move(listener); }
-  /// Opens scene 0, as the program does at start.
-  void start() { world_->openScene(0); }
+  /// Tells what opening the store took, if anything (one error line), and opens scene 0.
+  void start();
+  /// The line telling how a damaged store file was replaced; empty when it opened as it was.
+  const std::string& storeNotice() const { return storeNotice_; }
   /// Runs one frame.
   void frame(float dt) { world_->frame(dt); }
 
@@ -64,6 +69,8 @@ class GameHost {
   md::Audio* audio_ = &recordingAudio_;
   StoreListener storeListener_;
   std::unique_ptr<md::PreferenceStore> ownedStore_;  // null when the caller lends one
+  md::SqliteStore* sqliteStore_ = nullptr;           // ownedStore_ when it is a store file
+  std::string storeNotice_;
   std::unique_ptr<md::PreferenceStore> store_;       // observes the backing store's writes
   std::unique_ptr<md::Device> device_;
   md::RecordingDevice* recording_ = nullptr;
