@@ -1,4 +1,5 @@
 #include "platform/core/registry.h"
+#include "platform/view/attach_to_tagged.h"
 #include "platform/view/cinematic_view_point.h"
 #include "platform/view/fixed_view_point.h"
 #include "platform/view/hood_view_mount.h"
@@ -13,6 +14,7 @@ void registerViewTypes(TypeRegistry& registry) {
   registry.add<WheelViewMount>("WheelViewMount");
   registry.add<FixedViewPoint>("FixedViewPoint");
   registry.add<CinematicViewPoint>("CinematicViewPoint");
+  registry.add<AttachToTagged>("AttachToTagged");
 }
 
 }  // namespace md

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/component_lookup.h"
+#include "platform/view/attach_to_tagged.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/view/cinematic_view_point.h"
 #include "platform/view/fixed_view_point.h"
@@ -184,6 +185,26 @@ TEST_F(ViewFixturesTest, TheCinematicPivotGoesRoundItsLoopAndAimsAtTheVehicle) {
   w->setTimeScale(0);
   for (int i = 0; i < 30; ++i) w->frame(kFrame);
   EXPECT_NEAR(point.travelled(), 6, 1e-3);  // the camera crew waits out a pause
+}
+
+TEST_F(ViewFixturesTest, AnAttachedObjectRidesOnTheTaggedObjectFromItsFirstFrame) {
+  md::SceneObject& car = object("Car", {10, 0, 0});
+  car.setTag("Player");
+  car.setRotation(md::euler(0, 90, 0));
+  md::SceneObject& rear = object("RearCamera", {1, 2, 3});
+  auto& attach = rear.add<md::AttachToTagged>();
+  attach.localPosition = {0, 1.5f, -0.5f};
+  attach.localRotation = {0, 180, 0};
+  md::SceneObject& stray = object("Stray", {4, 5, 6});
+  stray.add<md::AttachToTagged>().tag = "Nobody";
+  w->frame(kFrame);
+  EXPECT_EQ(rear.parent(), &car);
+  expectNear(rear.position(), {9.5f, 1.5f, 0}, 1e-5f);
+  EXPECT_LT(md::angleBetween(rear.rotation(), md::euler(0, 270, 0)), 0.01);
+  car.setPosition({20, 0, 0});
+  expectNear(rear.position(), {19.5f, 1.5f, 0}, 1e-5f);
+  EXPECT_EQ(stray.parent(), nullptr);  // no such tag: stays where it was put
+  expectNear(stray.position(), {4, 5, 6}, 0);
 }
 
 }  // namespace
