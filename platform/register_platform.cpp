@@ -3,6 +3,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/drag_area.h"
 #include "platform/ui/text.h"
@@ -18,6 +19,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<DragArea>("DragArea");
   registry.add<AudioSource>("AudioSource");
   registry.add<Camera>("Camera");
+  registry.add<MeshRenderer>("MeshRenderer");
   registerPhysicsTypes(registry);
   registerViewTypes(registry);
 }

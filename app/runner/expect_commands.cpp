@@ -264,6 +264,20 @@ Run parseVolume(const Args& a) {
   };
 }
 
+Run parseMaterial(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string name = a[0];
+  const md::Color want = parseColor(a[1]);
+  return [name, want](Session& s) {
+    const md::Material* m = s.world().findMaterial(name);
+    if (!m) throw ScriptError("no material named '" + name + "'");
+    const md::Color got = m->color;
+    const bool same = near(got.r, want.r, kNumberTolerance) && near(got.g, want.g, kNumberTolerance) &&
+                      near(got.b, want.b, kNumberTolerance) && near(got.a, want.a, kNumberTolerance);
+    s.expect(same, "expected material '" + name + "' coloured " + formatColor(want) + ", got " + formatColor(got));
+  };
+}
+
 }  // namespace
 
 const std::vector<CommandDef>& expectCommands() {
@@ -284,6 +298,7 @@ const std::vector<CommandDef>& expectCommands() {
       {"url", "expect url \"ADDRESS\" N", false, parseUrl},
       {"played", "expect played OBJECT N", false, parsePlayed},
       {"volume", "expect volume X", false, parseVolume},
+      {"material", "expect material NAME R,G,B,A", false, parseMaterial},
   };
   return table;
 }

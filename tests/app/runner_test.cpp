@@ -124,6 +124,20 @@ TEST_F(RunnerTest, ScriptFaultsStopTheRunWithFileAndLine) {
   }
 }
 
+TEST_F(RunnerTest, MaterialExpectationComparesTheSharedColour) {
+  const std::string file = script("paint.scn", "expect material Chalk 0.5,0.25,1,1\nexpect material Chalk 0.5,0.25,0.9,1\n");
+  const auto r = run({file});
+  EXPECT_NE(r.out.find(file + ":2: expected material 'Chalk' coloured 0.5,0.25,0.9,1, got 0.5,0.25,1,1\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\n1 passed, 1 failed\n"), std::string::npos) << r.out;
+
+  const std::string unknown = script("unknown.scn", "expect material Paint 1,1,1,1\n");
+  const auto bad = run({unknown});
+  EXPECT_EQ(bad.code, app::kRunError);
+  EXPECT_EQ(bad.err, unknown + ":1: no material named 'Paint'\n");
+}
+
 TEST_F(RunnerTest, AMalformedLineStopsTheRunBeforeAnythingRuns) {
   const auto r = runText("store Cash 5\nexpect store Cash 5\nframes -1\n", [] {
     app::RunOptions o;
