@@ -6,6 +6,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/drag_area.h"
+#include "platform/ui/key_shortcut.h"
 #include "platform/ui/text.h"
 
 namespace md {
@@ -17,6 +18,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Text>("Text");
   registry.add<Button>("Button");
   registry.add<DragArea>("DragArea");
+  registry.add<KeyShortcut>("KeyShortcut");
   registry.add<AudioSource>("AudioSource");
   registry.add<Camera>("Camera");
   registry.add<MeshRenderer>("MeshRenderer");
