@@ -10,6 +10,7 @@ void registerEconomyTypes(md::TypeRegistry& registry);
 void registerMissionsTypes(md::TypeRegistry& registry);
 void registerCameraTypes(md::TypeRegistry& registry);
 void registerGarageTypes(md::TypeRegistry& registry);
+void registerAdsTypes(md::TypeRegistry& registry);
 
 void registerGameTypes(md::TypeRegistry& registry) {
   registerProgressTypes(registry);
@@ -17,6 +18,7 @@ void registerGameTypes(md::TypeRegistry& registry) {
   registerMissionsTypes(registry);
   registerCameraTypes(registry);
   registerGarageTypes(registry);
+  registerAdsTypes(registry);
 }
 
 }  // namespace game
