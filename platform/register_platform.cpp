@@ -12,6 +12,7 @@
 namespace md {
 
 void registerPhysicsTypes(TypeRegistry& registry);  // platform/physics/register_physics.cpp
+void registerVehicleTypes(TypeRegistry& registry);  // platform/vehicle/register_vehicle.cpp
 void registerViewTypes(TypeRegistry& registry);     // platform/view/register_view.cpp
 
 void registerPlatformTypes(TypeRegistry& registry) {
@@ -23,6 +24,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Camera>("Camera");
   registry.add<MeshRenderer>("MeshRenderer");
   registerPhysicsTypes(registry);
+  registerVehicleTypes(registry);
   registerViewTypes(registry);
 }
 

@@ -364,11 +364,15 @@ void SwipeCamera::OccludeRay(const Vec3& targetFollow) {
   const auto* physics = md::PhysicsWorld::in(world());
   if (!physics) return;
   const md::SceneObject* car = playerCar.get();
-  const auto skip = [car](const md::Collider& collider, bool isTrigger) {
+  md::PhysicsWorld::CastFilter filter;
+  filter.skip = [car](const md::Collider& collider, bool isTrigger) {
     return isTrigger || (car && collider.object().isDescendantOf(*car));
   };
+  // A vehicle's root may sit at or under the road's surface: the line leaves that surface
+  // from behind, and a surface seen from behind hides nothing.
+  filter.frontFacesOnly = true;
   const auto hit =
-      physics->lineCast(targetFollow, object().position(), static_cast<uint32_t>(occlusionLayerMask), skip);
+      physics->lineCast(targetFollow, object().position(), static_cast<uint32_t>(occlusionLayerMask), filter);
   if (hit) object().setPosition(hit->point + hit->normal * kOcclusionGap);
 }
 

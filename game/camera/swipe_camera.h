@@ -20,7 +20,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
-#include "platform/vehicle/player_collision.h"
+#include "platform/vehicle/player_vehicle.h"
 #include "platform/view/cinematic_view_point.h"
 #include "platform/view/fixed_view_point.h"
 #include "platform/view/hood_view_mount.h"

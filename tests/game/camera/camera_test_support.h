@@ -141,7 +141,7 @@ class RigTest : public ::testing::Test {
     if (parts.collider) {
       auto& box = v.add<md::BoxCollider>();
       box.size = {1.8f, 1.4f, 4.2f};
-      box.center = {0, 0.7f, 0};
+      box.center = {0, 0.9f, 0};  // the root sits 0.2 m under the body, as on wheels
     }
     if (parts.hood) {
       md::SceneObject& h = batch.create("HoodMount", &v);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "camera_test_support.h"
+#include "platform/physics/triangle_mesh_collider.h"
 
 namespace {
 
@@ -29,11 +30,23 @@ class OcclusionTest : public camera_test::RigTest {
     batch.commit();
     return box;
   }
+  /// A static square of two triangles, 20 m a side, centred at `at` and facing `facing`
+  /// (+y: a road; +z: a wall facing a vehicle in front of it).
+  void mesh(const std::string& name, md::Vec3 at, md::Vec3 facing) {
+    md::World::Batch batch(*world);
+    md::SceneObject& o = batch.create(name);
+    o.setLocalPosition(at);
+    o.setLocalRotation(md::lookRotation(glm::cross(facing, md::kRight), facing));  // local up = facing
+    auto& m = o.add<md::TriangleMeshCollider>();
+    m.vertices = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, -10}, {10, 0, 10}};
+    m.triangles = {{0, 1, 2}, {2, 1, 3}};
+    batch.commit();
+  }
 };
 
 TEST_F(OcclusionTest, TheFirstSolidOccluderOnTheLinePullsTheRigInFront) {
-  // The rig hangs at (0, 2, -6) behind a vehicle at the origin; the line to it runs down
-  // from the vehicle, so a wall face at z = -2.75 meets it at y = 2 x 2.75 / 6.
+  // The rig hangs at (0, 2, -6) from a vehicle at the origin; the line to it runs up from
+  // the vehicle, so a wall face at z = -2.75 meets it at y = 2 x 2.75 / 6.
   const md::Vec3 unoccluded{0, 2, -6};
   const md::Vec3 atNearWall{0, 2 * 2.75f / 6, -2.75f + 0.2f};
   const md::Vec3 atFarWall{0, 2 * 4.75f / 6, -4.75f + 0.2f};
@@ -53,6 +66,9 @@ TEST_F(OcclusionTest, TheFirstSolidOccluderOnTheLinePullsTheRigInFront) {
          wall("Wall", {0, 0, -5}, slab);
        },
        atFarWall},
+      {"a road whose surface is just above the vehicle's root", [&] { mesh("Road", {0, 0.1f, 0}, md::kUp); },
+       unoccluded},
+      {"a wall mesh facing the vehicle", [&] { mesh("Facade", {0, 0, -2.75f}, md::kForward); }, atNearWall},
       {"a part of the vehicle",
        [&] { wall("Spoiler", {0, 0.5f, -3}, {1, 1, 0.5f}, false, 0, car); }, unoccluded},
       {"a wall on a layer the mask leaves out",
@@ -75,9 +91,10 @@ TEST_F(OcclusionTest, TheFirstSolidOccluderOnTheLinePullsTheRigInFront) {
     makeRig().SetTarget(car);
     c.arrange();
     frames(3);
-    expectNear(rigObject->position(), c.want, 1e-3f, c.name);
+    // Measured from the vehicle, which a road through its box lifts a little.
+    expectNear(rigObject->position() - car->position(), c.want, 1e-3f, c.name);
     // The smoothing memory keeps the unoccluded place.
-    expectNear(probe->lastFollowerPosition(), unoccluded, 1e-3f, "memory");
+    expectNear(probe->lastFollowerPosition() - car->position(), unoccluded, 1e-3f, "memory");
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "camera_test_support.h"
 #include "platform/input/input_state.h"
+#include "platform/vehicle/player_vehicle.h"
 
 namespace {
 
@@ -551,6 +552,20 @@ TEST_F(SwipeCameraTest, TheRigHearsPlayerCollisionsOnlyWhileSwitchedOnAndRemoves
   first.object().setActive(false);
   first.object().setActive(true);
   EXPECT_EQ(event.handlerCount(), 2u);
+}
+
+TEST_F(SwipeCameraTest, ThePlayersCollisionEventShakesEveryRigThatIsSwitchedOn) {
+  makeVehicle({0, 0, 0}, 0);
+  auto& player = car->add<md::PlayerVehicle>();
+  makeRig({0, 0, 0});  // no target: unturned at the origin, so the impact's axes are the world's
+  game::SwipeCamera& first = *rig;
+  game::SwipeCameraProbe firstProbe(first);
+  makeRig({0, 0, 0});
+  frames(1);
+  rig->setEnabled(false);
+  world->event<md::OnPlayerCollision>().raise(player, hit({12, 0, 0}, {1, 0, 0}));
+  expectNear(firstProbe.collisionPos(), {-2, 0, 0}, 1e-5f, "switched on: shaken");
+  EXPECT_EQ(probe->collisionPos(), md::Vec3(0, 0, 0));  // switched off: deaf
 }
 
 // -- target, showing, announcing --------------------------------------------------------
