@@ -357,7 +357,9 @@ TEST_F(SwipeCameraTest, TheCycleVisitsTheModesItsFlagsAndFixturesAllow) {
         case M::CINEMATIC: EXPECT_EQ(parent, &*cinematic->pivot); break;
         default: EXPECT_EQ(parent, nullptr);
       }
-      if (want == M::TPS) EXPECT_EQ(rig->cameraSwitchCount, 0);
+      if (want == M::TPS) {
+        EXPECT_EQ(rig->cameraSwitchCount, 0);
+      }
     }
     EXPECT_EQ(tw.errors(), 0u);
   }
