@@ -199,6 +199,16 @@ std::vector<ContractNeed> makeContract() {
     ContractNeed& n = add(tag("Police", "the police car the intro sets driving"));
     by(n, "PolicChaseAnimation");
   }
+  for (const char* mirror : {"BackCamera", "UIMirror"}) {
+    ContractNeed& n = add(tag(mirror, "the rear-view camera and its on-screen frame"));
+    by(n, "MirrorActivate");
+    n.shown = n.sole = true;
+  }
+  for (const char* follower : {"PlayerCameraTarget", "FixedViewPoint", "CinematicViewPoint"}) {
+    ContractNeed& n = add(tag("Player", "the vehicle the view follows"));
+    by(n, follower);
+    n.shown = n.sole = true;
+  }
   return all;
 }
 
