@@ -304,8 +304,9 @@ json treesPart() {
     }
   for (const Road& r : roads()) {
     if (r.kerbs) continue;
-    for (const Station& st : stations(r.line, 28, 14))
+    for (const Station& st : stations(r.line, 34, 14))
       for (int side : {-1, 1}) {
+        if (dice.in(0, 1) < 0.25) continue;  // gaps in the rows
         const V p = st.at + rightOf(st.heading) * (side * (r.width / 2 + dice.in(4, 7)));
         if (clearOfRoads(p) < 3 || nearestOf(p, junctions()) < 22 || nearestOf(p, cargoSpots()) < 30 ||
             flatLength(p - kMarket) < 45)
