@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/runner/runner.h"
@@ -29,7 +30,7 @@ class RunnerTest : public ::testing::Test {
     setenv("MELONDRIVE_DATA", MD_TEST_DIR "/fixtures/runner", 1);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           ("md_runner_" + std::string(info->test_suite_name()) + "_" + info->name());
+           ("md_runner_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
