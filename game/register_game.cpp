@@ -9,12 +9,14 @@ void registerProgressTypes(md::TypeRegistry& registry);
 void registerEconomyTypes(md::TypeRegistry& registry);
 void registerMissionsTypes(md::TypeRegistry& registry);
 void registerGarageTypes(md::TypeRegistry& registry);
+void registerPoliceTypes(md::TypeRegistry& registry);
 
 void registerGameTypes(md::TypeRegistry& registry) {
   registerProgressTypes(registry);
   registerEconomyTypes(registry);
   registerMissionsTypes(registry);
   registerGarageTypes(registry);
+  registerPoliceTypes(registry);
 }
 
 }  // namespace game

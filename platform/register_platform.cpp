@@ -1,5 +1,6 @@
 #include "platform/register_platform.h"
 
+#include "platform/animation/pose_animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
 #include "platform/render/mesh_renderer.h"
@@ -15,6 +16,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Button>("Button");
   registry.add<AudioSource>("AudioSource");
   registry.add<MeshRenderer>("MeshRenderer");
+  registry.add<PoseAnimation>("PoseAnimation");
   registerPhysicsTypes(registry);
 }
 

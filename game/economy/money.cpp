@@ -96,6 +96,8 @@ void Money::Add1000Coincash() { add(fixedAmount("Add1000Coincash")); }
 
 void Money::Add2000Cash() { add(fixedAmount("Add2000Cash")); }
 
+void Money::minus200() { add(fixedAmount("minus200")); }
+
 void Money::BuyVehicle2() { spendThenGrant(pricedAction("BuyVehicle2")); }
 
 void Money::spendThenGrant(const PricedAction& action) {

@@ -49,6 +49,8 @@ class Money : public md::Component {
   void Add1000Coincash();
   /// Pays the level reward (+2000).
   void Add2000Cash();
+  /// Charges a speed-radar fine (-200).
+  void minus200();
   /// Unlocks vehicle 2 without charge (the rewarded video's prize).
   void BuyVehicle2();
   /// Runs a priced action: when the balance reaches the price, takes it, stores the balance,
