@@ -10,6 +10,7 @@ void registerEconomyTypes(md::TypeRegistry& registry);
 void registerMissionsTypes(md::TypeRegistry& registry);
 void registerGarageTypes(md::TypeRegistry& registry);
 void registerPoliceTypes(md::TypeRegistry& registry);
+void registerAdsTypes(md::TypeRegistry& registry);
 
 void registerGameTypes(md::TypeRegistry& registry) {
   registerProgressTypes(registry);
@@ -17,6 +18,7 @@ void registerGameTypes(md::TypeRegistry& registry) {
   registerMissionsTypes(registry);
   registerGarageTypes(registry);
   registerPoliceTypes(registry);
+  registerAdsTypes(registry);
 }
 
 }  // namespace game

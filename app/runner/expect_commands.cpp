@@ -278,6 +278,11 @@ const std::vector<CommandDef>& expectCommands() {
       {"played", "expect played OBJECT N", false, parsePlayed},
       {"volume", "expect volume X", false, parseVolume},
       {"material", "expect material NAME R,G,B,A", false, parseMaterial},
+      {"ads",
+       "expect ads asked PLACEMENT N | expect ads shown PLACEMENT|bannerInterstitial N | "
+       "expect ads requested banner|bannerInterstitial N | expect ads live banner|bannerInterstitial N | "
+       "expect ads initialised video|banner N | expect ads playing PLACEMENT|none",
+       false, parseExpectAds},
   };
   return table;
 }
