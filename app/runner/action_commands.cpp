@@ -11,8 +11,7 @@ namespace app {
 namespace {
 
 md::Vec3 vec3At(const Args& a, std::size_t i) {
-  return {static_cast<float>(parseNumber(a[i])), static_cast<float>(parseNumber(a[i + 1])),
-          static_cast<float>(parseNumber(a[i + 2]))};
+  return {parseFloat(a[i]), parseFloat(a[i + 1]), parseFloat(a[i + 2])};
 }
 
 // The component of `type` on the object `arg` names.
