@@ -1,5 +1,7 @@
 #include "game/police/polic_chase_animation.h"
 
+#include <string>
+
 #include "game/police/police_driving.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -24,6 +26,12 @@ void PolicChaseAnimation::describe(md::TypeBuilder<PolicChaseAnimation>& t) {
   t.field("FirstCamAnim", &PolicChaseAnimation::FirstCamAnim)
       .doc("the intro camera animation, shown for the intro's first 2.8 s; not this object or above it, "
            "since hiding it would end the intro");
+  t.validate([](const PolicChaseAnimation& a) -> std::string {
+    const md::SceneObject* anim = a.FirstCamAnim.get();
+    if (anim && a.object().isDescendantOf(*anim))
+      return "field 'FirstCamAnim' must not be this object or one above it: hiding it would end the intro";
+    return {};
+  });
 }
 
 void PolicChaseAnimation::onStart() {
