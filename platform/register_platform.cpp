@@ -10,6 +10,7 @@
 namespace md {
 
 void registerPhysicsTypes(TypeRegistry& registry);  // platform/physics/register_physics.cpp
+void registerVehicleTypes(TypeRegistry& registry);  // platform/vehicle/register_vehicle.cpp
 
 void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Text>("Text");
@@ -18,6 +19,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<MeshRenderer>("MeshRenderer");
   registry.add<PoseAnimation>("PoseAnimation");
   registerPhysicsTypes(registry);
+  registerVehicleTypes(registry);
 }
 
 }  // namespace md

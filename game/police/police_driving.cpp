@@ -1,20 +1,14 @@
 #include "game/police/police_driving.h"
 
-#include <string>
-
 #include "platform/core/fault.h"
 #include "platform/core/object.h"
-#include "platform/core/registry.h"
+#include "platform/vehicle/vehicle_ai.h"
 
 namespace game {
 
-namespace {
-constexpr const char* kDrivingType = "VehicleAI";
-}  // namespace
-
 void startDriving(md::SceneObject& car) {
-  md::Component* driving = md::componentOfTypeNamed(car, kDrivingType);
-  if (!driving) throw md::Fault("police car '" + car.path() + "' carries no " + kDrivingType);
+  auto* driving = car.get<md::VehicleAI>();
+  if (!driving) throw md::Fault("police car '" + car.path() + "' carries no VehicleAI");
   driving->setEnabled(true);
 }
 

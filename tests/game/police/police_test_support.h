@@ -1,7 +1,7 @@
 // The chase scene's cast built in code, for the police components' tests: the camera rig
 // (a plain object tagged "Cam"), the chase wallet tagged "Canvas" with its indicators,
-// police cars tagged "Police" whose automatic driving is a stand-in switched off at load,
-// and the intro camera.
+// police cars tagged "Police" with their automatic driving switched off at load (no
+// physics: only its on/off flag counts here), and the intro camera.
 #pragma once
 
 #include <string>
@@ -11,15 +11,10 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/vehicle_ai.h"
 #include "support/test_world.h"
 
 namespace policetest {
-
-/// Stands in for the vehicle controller's automatic driving: only its on/off flag counts.
-class StandInDriving : public md::Component {
- public:
-  static void describe(md::TypeBuilder<StandInDriving>&) {}
-};
 
 /// Game time per frame in these tests.
 inline constexpr float kFrame = 1.0f / 60.0f;
@@ -27,15 +22,11 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 /// Frames that `seconds` of game time take at kFrame.
 inline int framesFor(double seconds) { return static_cast<int>(seconds * 60.0 + 0.5); }
 
-/// A test world with the game's types and the stand-in registered as the driving type.
+/// A test world with the game's types.
 struct ChaseWorld {
   mdtest::TestWorld tw;
 
-  ChaseWorld() {
-    tw.withGameTypes();
-    tw.registry.add<StandInDriving>("VehicleAI");
-    tw.make();
-  }
+  ChaseWorld() { tw.withGameTypes().make(); }
   md::World& w() { return *tw.world; }
 
   /// The camera rig: a plain object tagged "Cam".
@@ -59,7 +50,7 @@ struct ChaseWorld {
   static md::SceneObject& policeCar(md::World::Batch& b, const std::string& name) {
     md::SceneObject& car = b.create(name);
     car.setTag("Police");
-    car.add<StandInDriving>().setEnabled(false);
+    car.add<md::VehicleAI>().setEnabled(false);
     return car;
   }
   /// The intro camera, hidden until the intro shows it.
@@ -70,9 +61,9 @@ struct ChaseWorld {
   }
 };
 
-/// Whether the car's stand-in driving is switched on.
+/// Whether the car's automatic driving is switched on.
 inline bool driving(const md::SceneObject& car) {
-  const auto* d = car.get<StandInDriving>();
+  const auto* d = car.get<md::VehicleAI>();
   return d && d->enabled();
 }
 
