@@ -2,15 +2,25 @@
 
 #include <string>
 
-#include "game/police/police_driving.h"
+#include "platform/core/fault.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/vehicle/vehicle_ai.h"
 
 namespace game {
 
 namespace {
-constexpr double kIntroFlight = 2.8;  // the intro camera's flight
+
+constexpr double kIntroFlight = 2.8;    // the intro camera's flight
 constexpr double kBeforeRelease = 1.0;  // camera and UI back before the police car starts
+
+// From here on the car drives by itself; the scene loads it with its driving switched off.
+void startDriving(md::SceneObject& car) {
+  auto* driving = car.get<md::VehicleAI>();
+  if (!driving) throw md::Fault("police car '" + car.path() + "' carries no VehicleAI");
+  driving->setEnabled(true);
+}
+
 }  // namespace
 
 void PolicChaseAnimation::describe(md::TypeBuilder<PolicChaseAnimation>& t) {

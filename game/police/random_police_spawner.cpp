@@ -13,17 +13,14 @@ namespace {
 constexpr const char* kPatternKey = "policespawn";
 constexpr double kAdvanceDelay = 2.0;
 
-struct Pattern {
-  std::array<bool, 3> shown;  // Police1, Police2, Police3
-};
-
-// Row N is pattern N; the pattern that follows N is (N + 1) mod 5.
-constexpr std::array<Pattern, RandomPoliceSpawner::kPatterns> kPatternTable{{
-    {{true, true, false}},
-    {{false, true, false}},
-    {{true, false, true}},
-    {{true, true, true}},
-    {{false, false, false}},
+// Row N is pattern N: whether Police1, Police2 and Police3 are shown. The pattern that
+// follows N is (N + 1) mod 5.
+constexpr std::array<std::array<bool, 3>, RandomPoliceSpawner::kPatterns> kPatternTable{{
+    {true, true, false},
+    {false, true, false},
+    {true, false, true},
+    {true, true, true},
+    {false, false, false},
 }};
 
 }  // namespace
@@ -40,8 +37,8 @@ void RandomPoliceSpawner::onCreate() {
   policespawn = world().store().getInt(kPatternKey, 0);
   // Any other value leaves the police objects as the scene set them and is never advanced.
   if (policespawn < 0 || policespawn >= kPatterns) return;
-  const Pattern& row = kPatternTable[static_cast<std::size_t>(policespawn)];
-  for (int n = 1; n <= 3; ++n) Police[n]->setActive(row.shown[static_cast<std::size_t>(n - 1)]);
+  const auto& shown = kPatternTable[static_cast<std::size_t>(policespawn)];
+  for (int n = 1; n <= 3; ++n) Police[n]->setActive(shown[static_cast<std::size_t>(n - 1)]);
   pendingAdvance_ = (policespawn + 1) % kPatterns;
 }
 

@@ -23,7 +23,8 @@ Vec3 vectorAt(const nlohmann::json& key, const char* name, std::size_t index) {
 
 PoseAnimation::Key parseKey(const nlohmann::json& j, std::size_t index) {
   const std::string where = "key " + std::to_string(index);
-  if (!j.is_object()) throw LoadError(where + " must be {\"time\": S, \"position\": [x, y, z], \"rotation\": [x, y, z]}");
+  if (!j.is_object())
+    throw LoadError(where + " must be {\"time\": S, \"position\": [x, y, z], \"rotation\": [x, y, z]}");
   for (const auto& [name, value] : j.items())
     if (name != "time" && name != "position" && name != "rotation")
       throw LoadError(where + ": unknown key \"" + name + "\" (expected time, position, rotation)");
@@ -42,7 +43,8 @@ PoseAnimation::Key parseKey(const nlohmann::json& j, std::size_t index) {
 void PoseAnimation::describe(TypeBuilder<PoseAnimation>& t) {
   t.about("A keyframed path of poses, played on game time from the moment the object is switched on.");
   t.custom("keys", [](PoseAnimation& a, const nlohmann::json& j, Resolver&) {
-    if (!j.is_array()) throw LoadError("expected a list of keys {\"time\": S, \"position\": [x, y, z], \"rotation\": [x, y, z]}");
+    if (!j.is_array())
+      throw LoadError("expected a list of keys {\"time\": S, \"position\": [x, y, z], \"rotation\": [x, y, z]}");
     std::vector<Key> keys;
     for (std::size_t i = 0; i < j.size(); ++i) keys.push_back(parseKey(j[i], i));
     a.keys = std::move(keys);

@@ -43,7 +43,8 @@ std::vector<std::vector<std::size_t>> orders(std::size_t n) {
   std::vector<std::vector<std::size_t>> out{file, {file.rbegin(), file.rend()}};
   for (std::size_t i = 1; i < n; ++i) {
     std::vector<std::size_t> front = file;
-    std::rotate(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(i), front.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    std::rotate(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(i),
+                front.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     out.push_back(front);
   }
   std::mt19937 rng(12);

@@ -125,19 +125,24 @@ TEST_F(PoseAnimationTest, FaultyKeysAreRefusedWithTheObjectAndKeyNamed) {
   };
   const Case cases[] = {
       {"[]", where + ": field 'keys' needs at least one key"},
-      {"{}", where + ", field 'keys': expected a list of keys {\"time\": S, \"position\": [x, y, z], \"rotation\": [x, y, z]}"},
+      {"{}",
+       where +
+           ", field 'keys': expected a list of keys {\"time\": S, \"position\": [x, y, z], \"rotation\": [x, y, z]}"},
       {R"([{"time": 0, "position": [0, 0, 0]}, {"time": 0, "position": [1, 0, 0]}])",
        where + ": field 'keys': key 1 does not come after key 0"},
       {R"([{"time": -1, "position": [0, 0, 0]}])", where + ": field 'keys': key 0 has a negative time"},
       {R"([{"position": [0, 0, 0]}])", where + ", field 'keys': key 0: \"time\" must be a number of seconds"},
-      {R"([{"time": "soon", "position": [0, 0, 0]}])", where + ", field 'keys': key 0: \"time\" must be a number of seconds"},
+      {R"([{"time": "soon", "position": [0, 0, 0]}])",
+       where + ", field 'keys': key 0: \"time\" must be a number of seconds"},
       {R"([{"time": 0}])", where + ", field 'keys': key 0: \"position\" is missing"},
-      {R"([{"time": 0, "position": [0, 0]}])", where + ", field 'keys': key 0: \"position\" must be [x, y, z], not [0,0]"},
+      {R"([{"time": 0, "position": [0, 0]}])",
+       where + ", field 'keys': key 0: \"position\" must be [x, y, z], not [0,0]"},
       {R"([{"time": 0, "position": [0, 0, 0], "rotation": [0, "y", 0]}])",
        where + ", field 'keys': key 0: \"rotation\" must be [x, y, z], not [0,\"y\",0]"},
       {R"([{"time": 0, "position": [0, 0, 0], "speed": 3}])",
        where + ", field 'keys': key 0: unknown key \"speed\" (expected time, position, rotation)"},
-      {R"([3])", where + ", field 'keys': key 0 must be {\"time\": S, \"position\": [x, y, z], \"rotation\": [x, y, z]}"},
+      {R"([3])",
+       where + ", field 'keys': key 0 must be {\"time\": S, \"position\": [x, y, z], \"rotation\": [x, y, z]}"},
   };
   for (const Case& c : cases) EXPECT_EQ(open(head + c.keys + tail), c.error) << c.keys;
 }
