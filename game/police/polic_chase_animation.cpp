@@ -38,7 +38,8 @@ void PolicChaseAnimation::describe(md::TypeBuilder<PolicChaseAnimation>& t) {
            "since hiding it would end the intro");
   t.validate([](const PolicChaseAnimation& a) -> std::string {
     const md::SceneObject* anim = a.FirstCamAnim.get();
-    if (anim && a.object().isDescendantOf(*anim))
+    if (!anim) return "field 'FirstCamAnim' must name the intro camera animation";
+    if (a.object().isDescendantOf(*anim))
       return "field 'FirstCamAnim' must not be this object or one above it: hiding it would end the intro";
     return {};
   });

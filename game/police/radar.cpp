@@ -1,6 +1,7 @@
 #include "game/police/radar.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "game/economy/money.h"
@@ -20,6 +21,11 @@ void Radar::describe(md::TypeBuilder<Radar>& t) {
           "itself off 4 s later.");
   t.field("moneyclass", &Radar::moneyclass).doc("the wallet that is charged the fines");
   t.field("policesiren", &Radar::policesiren).doc("the siren played with each fine");
+  t.validate([](const Radar& r) -> std::string {
+    if (!r.moneyclass.get()) return "field 'moneyclass' must name the wallet's object";
+    if (!r.policesiren.get()) return "field 'policesiren' must name the siren's object";
+    return {};
+  });
 }
 
 void Radar::onTriggerEnter(md::Collider& other) {

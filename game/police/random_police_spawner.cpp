@@ -1,6 +1,7 @@
 #include "game/police/random_police_spawner.h"
 
 #include <array>
+#include <string>
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -31,6 +32,11 @@ void RandomPoliceSpawner::describe(md::TypeBuilder<RandomPoliceSpawner>& t) {
   t.field("policespawn", &RandomPoliceSpawner::policespawn)
       .doc("this run's pattern, 0 to 4; replaced at creation by the stored \"policespawn\", and by the next "
            "pattern once that is stored 2 s later");
+  t.validate([](const RandomPoliceSpawner& s) -> std::string {
+    for (int n = 1; n <= 3; ++n)
+      if (!s.Police[n].get()) return "field '" + md::numbered("Police", n) + "' must name a police object";
+    return {};
+  });
 }
 
 void RandomPoliceSpawner::onCreate() {

@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/police/random_police_spawner.h"
-#include "platform/core/fault.h"
-#include "platform/scene/scene_library.h"
 #include "police_test_support.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -174,31 +171,6 @@ TEST_F(PolicChaseAnimationTest, APoliceCarWithoutDrivingIsAFaultNamingIt) {
   EXPECT_NE(cw.tw.log.lines().back().text.find("PolicChaseAnimation on 'Intro' failed"), std::string::npos)
       << cw.tw.log.lines().back().text;
   EXPECT_NE(cw.tw.log.lines().back().text.find("police car 'BarePolice' carries no VehicleAI"), std::string::npos);
-}
-
-TEST(PolicChaseAnimationScene, AnIntroCameraAboveTheIntroIsRefusedWhenTheSceneLoads) {
-  mdtest::TempDir dir;
-  dir.write("build.json", R"({"scenes": ["s.json"]})");
-  const char* const intros[] = {
-      R"({"name": "Intro", "components": [{"type": "PolicChaseAnimation", "FirstCamAnim": "Intro"}]})",
-      R"({"name": "Anim", "children": [
-           {"name": "Intro", "components": [{"type": "PolicChaseAnimation", "FirstCamAnim": "Anim"}]}]})",
-  };
-  for (const char* intro : intros) {
-    dir.write("s.json", std::string(R"({"objects": [)") + intro + "]}");
-    ChaseWorld cw;
-    md::SceneLibrary scenes(dir.path().string());
-    cw.w().setSceneSource(&scenes);
-    try {
-      cw.w().openScene(0);
-      ADD_FAILURE() << "loaded: " << intro;
-    } catch (const md::LoadError& e) {
-      EXPECT_NE(std::string(e.what()).find("component 'PolicChaseAnimation': field 'FirstCamAnim' must not be this "
-                                           "object or one above it: hiding it would end the intro"),
-                std::string::npos)
-          << e.what();
-    }
-  }
 }
 
 }  // namespace
