@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/police/random_police_spawner.h"
 #include "police_test_support.h"
 

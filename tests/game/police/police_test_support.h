@@ -5,10 +5,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "game/economy/money.h"
-#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_ai.h"
