@@ -55,6 +55,22 @@ json laneMarks(const std::string& name, const Line& line) {
   return marks;
 }
 
+// Reflector posts along both verges, seen only: the highway's verges stay open, so a car
+// (or a police car cutting across) can leave and join it anywhere.
+json markerPosts(const std::string& name, const Line& line, double offset) {
+  json posts = object(name);
+  int n = 0;
+  for (const Station& st : stations(line, 40, 20))
+    for (int side : {-1, 1}) {
+      const V at = st.at + rightOf(st.heading) * (side * offset);
+      json post = object(name + std::to_string(++n), at, {0, st.heading, 0});
+      child(post, shownBox("Post", {0, 0.5, 0}, {}, {0.12, 1, 0.12}, "Rail"));
+      child(post, shownBox("Reflector", {0, 0.85, 0}, {}, {0.13, 0.12, 0.13}, "Cone"));
+      child(posts, std::move(post));
+    }
+  return posts;
+}
+
 json treesAlong(const std::string& name, const Line& line, double halfWidth, uint32_t seed) {
   json all = object(name);
   Dice dice(seed);
@@ -88,8 +104,7 @@ json chaseFile() {
   StripStyle hw{kHighwayWidth, 0.02, "Highway", false, kGroundLayer, 0.02};
   child(roads, strip("Highway", highway(), hw));
   child(roads, laneMarks("HighwayLane", highway()));
-  EdgeStyle rail{kHighwayWidth / 2 + 1, 0.25, 0.8, "Rail", kOccluderLayer};
-  child(roads, edges("HighwayRail", highway(), rail));
+  child(roads, markerPosts("HighwayPost", highway(), kHighwayWidth / 2 + 1.5));
   StripStyle link{10, 0.02, "Asphalt", false, kGroundLayer, 0.02};
   child(roads, strip("EastLink", eastLink(), link));
   child(roads, strip("WestLink", westLink(), link));
