@@ -37,7 +37,6 @@ struct Collision {
 class Collider : public Component {
  public:
   Collider() = default;
-  ~Collider() override;
 
   /// Common scene-file fields of every collider:
   ///   "isTrigger"  true|false  reports contacts but does not push   default false
@@ -56,9 +55,6 @@ class Collider : public Component {
   /// The rigid body this collider moves with (its own object's or the nearest above), or null.
   RigidBody* attachedBody() const;
 
-  /// A new Bullet shape of this collider's size, centred on its own origin (engine internal).
-  virtual std::unique_ptr<btCollisionShape> makeShape() const = 0;
-
   /// Joins the world's physics, if it has one.
   void onEnable() final;
   /// Leaves the physics world, ending its contacts.
@@ -70,10 +66,13 @@ class Collider : public Component {
   int32_t layer = 0;
   Vec3 center{0, 0, 0};
 
+ protected:
+  /// A new Bullet shape of this collider's size, centred on its own origin.
+  virtual std::unique_ptr<btCollisionShape> makeShape() const = 0;
+
  private:
   friend class PhysicsWorld;
-  PhysicsWorld* physics_ = nullptr;  // the world that registered it, while it may still refer to it
-  uint64_t physicsId_ = 0;           // this registration's id; 0 while not registered
+  uint32_t physicsId_ = 0;  // handle + 1 in the world's physics; 0 while not registered
 };
 
 }  // namespace md

@@ -10,7 +10,14 @@
 // Each side is the collider's own object and, when the collider belongs to a rigid body
 // above it, the body's object; every live component there hears the report. Within a step,
 // ends come first, then begins, stays and collision begins, in the order of the colliders'
-// registration.
+// registration. A contact's first step reports its begin only; its stays start at the next
+// step. A begin or stay (or collision begin) is not delivered to or from a collider that is
+// no longer active when its turn comes within the step's reports: a coin hidden by its first
+// report takes no part in the rest.
+//
+// Layers: each collider is on one of 32 layers, and a layer-pair table says which layers'
+// colliders meet. Colliders on layers that do not meet neither push each other nor report
+// contacts. Every pair meets until a scene says otherwise (the PhysicsLayers component).
 #pragma once
 
 #include <cstdint>
@@ -80,6 +87,19 @@ class PhysicsWorld : public PhysicsSystem {
   /// The nearest collider on the segment whose layer bit is in `layerMask`, triggers included.
   std::optional<RaycastHit> lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask) const;
 
+  /// Whether colliders on layers `a` and `b` (0..31) meet; both orders are the same pair.
+  bool layersMeet(int a, int b) const;
+  /// Sets whether layers `a` and `b` meet, from the next step on.
+  void setLayersMeet(int a, int b, bool meet);
+  /// Every pair of layers meets again.
+  void resetLayers();
+  /// The mask of layers that `layer` meets: a line cast on behalf of a collider of that
+  /// layer passes it to lineCast.
+  uint32_t layerMask(int layer) const;
+  /// Static solids are grouped into cubic cells of this edge (metres): each cell is one
+  /// Bullet object, so static scenery costs by its cells, not by its colliders.
+  static constexpr float kCellSize = 16;
+
   /// The Bullet side, kept out of this header (physics internals only).
   struct Impl;
 
@@ -89,10 +109,11 @@ class PhysicsWorld : public PhysicsSystem {
 
   void addCollider(Collider& c);
   void removeCollider(Collider& c);
-  void forgetCollider(Collider& c);
   void colliderRemoved(Collider& c);
   void addBody(RigidBody& b);
   void removeBody(RigidBody& b);
+  void bodyChanged(RigidBody& b);
+  void reparented(SceneObject& o) override;
 
   std::unique_ptr<Impl> impl_;
 };

@@ -7,13 +7,35 @@ namespace md {
 
 void RigidBody::describe(TypeBuilder<RigidBody>& t) {
   t.field("mass", &RigidBody::mass);
-  t.field("velocity", &RigidBody::velocity_);
-  t.field("useGravity", &RigidBody::useGravity_);
+  // Set through these (by scene data or scripts), the body takes them before the next step.
+  t.field<Vec3>("velocity", [](RigidBody& b) -> Vec3& {
+    b.changed();
+    return b.velocity_;
+  });
+  t.field<bool>("useGravity", [](RigidBody& b) -> bool& {
+    b.changed();
+    return b.useGravity_;
+  });
   t.field("isKinematic", &RigidBody::isKinematic);
   t.validate([](const RigidBody& b) -> std::string {
     if (!(b.mass >= 0)) return "field 'mass' must not be negative";
     return {};
   });
+}
+
+void RigidBody::setVelocity(const Vec3& v) {
+  velocity_ = v;
+  changed();
+}
+
+void RigidBody::setUseGravity(bool on) {
+  useGravity_ = on;
+  changed();
+}
+
+void RigidBody::changed() {
+  if (!physicsId_) return;
+  if (auto* p = PhysicsWorld::in(world())) p->bodyChanged(*this);
 }
 
 void RigidBody::onEnable() {
@@ -22,7 +44,8 @@ void RigidBody::onEnable() {
 }
 
 void RigidBody::onDisable() {
-  if (physics_) physics_->removeBody(*this);
+  if (!physicsId_) return;
+  if (auto* p = PhysicsWorld::in(world())) p->removeBody(*this);
 }
 
 }  // namespace md

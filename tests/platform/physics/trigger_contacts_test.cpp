@@ -174,10 +174,13 @@ struct HideCase {
   bool coinFirst;      // created first, so its side is told first
   bool coinHidesSelf;  // else the ball's component hides the coin
   int coinBegins;
+  bool ballHears;  // the coin was still shown when the ball's begin came
 };
 
 class HideWhileReportingTest : public TriggerContactTest, public ::testing::WithParamInterface<HideCase> {};
 
+// A hidden object takes no part in contacts, within a step too: a begin from a coin that
+// its own begin hid is not told, and then neither is an end.
 TEST_P(HideWhileReportingTest, BallHearsBeginThenEndAtTheNextStepAndTheCoinNoEnd) {
   const HideCase& c = GetParam();
   auto makeCoin = [&] {
@@ -192,17 +195,20 @@ TEST_P(HideWhileReportingTest, BallHearsBeginThenEndAtTheNextStepAndTheCoinNoEnd
   stepTo(4);
 
   EXPECT_FALSE(coin->activeSelf());
-  EXPECT_EQ(heardBy("Ball"), (std::vector<Heard>{{1, "begin", "Ball", "Coin"}, {2, "end", "Ball", "Coin"}}));
+  if (c.ballHears)
+    EXPECT_EQ(heardBy("Ball"), (std::vector<Heard>{{1, "begin", "Ball", "Coin"}, {2, "end", "Ball", "Coin"}}));
+  else
+    EXPECT_TRUE(heardBy("Ball").empty());
   EXPECT_EQ(count("Coin", "begin"), c.coinBegins);
   EXPECT_EQ(count("Coin", "end"), 0);
   EXPECT_EQ(count("Coin", "stay"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, HideWhileReportingTest,
-                         ::testing::Values(HideCase{"CoinFirstHidesItself", true, true, 1},
-                                           HideCase{"CoinSecondHidesItself", false, true, 1},
-                                           HideCase{"BallHidesCoinToldFirst", true, false, 1},
-                                           HideCase{"BallToldFirstHidesCoin", false, false, 0}),
+                         ::testing::Values(HideCase{"CoinFirstHidesItself", true, true, 1, false},
+                                           HideCase{"CoinSecondHidesItself", false, true, 1, true},
+                                           HideCase{"BallHidesCoinToldFirst", true, false, 1, true},
+                                           HideCase{"BallToldFirstHidesCoin", false, false, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerContactTest, AFaultInOneHookIsLoggedAndTheOthersStillHear) {
