@@ -40,12 +40,11 @@ void ObjectBucket::remove(SceneObject* o) {
 void ObjectBucket::setShown(const SceneObject* o, bool shown) { setBit(o->*pos_, shown); }
 
 SceneObject* ObjectBucket::firstShown() const {
-  for (std::size_t top = 0; top < shownWords_.size(); ++top) {
-    if (!shownWords_[top]) continue;
-    const std::size_t w = top * 64 + static_cast<std::size_t>(__builtin_ctzll(shownWords_[top]));
-    return members_[w * 64 + static_cast<std::size_t>(__builtin_ctzll(shown_[w]))];
-  }
-  return nullptr;
+  // The mark moves forward here, past words that are empty, and back when a bit is set.
+  while (firstTop_ < shownWords_.size() && !shownWords_[firstTop_]) ++firstTop_;
+  if (firstTop_ == shownWords_.size()) return nullptr;
+  const std::size_t w = firstTop_ * 64 + static_cast<std::size_t>(__builtin_ctzll(shownWords_[firstTop_]));
+  return members_[w * 64 + static_cast<std::size_t>(__builtin_ctzll(shown_[w]))];
 }
 
 void ObjectBucket::setBit(std::size_t i, bool on) {
@@ -56,15 +55,18 @@ void ObjectBucket::setBit(std::size_t i, bool on) {
   else
     shown_[w] &= ~bit;
   const uint64_t topBit = uint64_t{1} << (w % 64);
-  if (shown_[w])
+  if (shown_[w]) {
     shownWords_[w / 64] |= topBit;
-  else
+    firstTop_ = std::min(firstTop_, w / 64);
+  } else {
     shownWords_[w / 64] &= ~topBit;
+  }
 }
 
 void ObjectBucket::rebuild() {
   shown_.assign((members_.size() + 63) / 64, 0);
   shownWords_.assign((shown_.size() + 63) / 64, 0);
+  firstTop_ = 0;
   newest_ = 0;
   for (std::size_t i = 0; i < members_.size(); ++i) {
     SceneObject* o = members_[i];

@@ -1,7 +1,7 @@
 // The objects that share one name or one tag, in creation order, for the world's lookups.
 // Adding the newest object, removing any object and showing or hiding one take constant
-// time; the first shown object is found through a bit per member and a bit per 64 members,
-// so hidden objects ahead of it cost a bit each, not a visit each.
+// time; the first shown object is found through a bit per member, a bit per 64 members and
+// a mark of where the first shown one lies, so hidden objects ahead of it are not visited.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +47,7 @@ class ObjectBucket {
   std::vector<SceneObject*> members_;  // creation order; null where one was removed
   std::vector<uint64_t> shown_;        // bit i: members_[i] is shown
   std::vector<uint64_t> shownWords_;   // bit j: shown_[j] is not zero
+  mutable std::size_t firstTop_ = 0;   // no shown member before word 64 * firstTop_ of shown_
   std::size_t live_ = 0;
   uint64_t newest_ = 0;  // serial of the newest member ever added since the last rebuild
 };
