@@ -13,9 +13,13 @@ void SelectCarFinal::describe(md::TypeBuilder<SelectCarFinal>& t) {
 }
 
 void SelectCarFinal::onCreate() {
+  // Counted first: the older holder keeps the player's choice, and this one, a fresh copy
+  // from the scene file, goes with its scene rather than being kept.
+  if (world().componentsOf(type()).size() >= 2) {
+    world().remove(object());
+    return;
+  }
   world().keepAcrossScenes(object());
-  // The older holder keeps the player's choice; this one is a fresh copy from the scene file.
-  if (world().componentsOf(type()).size() >= 2) world().remove(object());
 }
 
 }  // namespace game

@@ -444,9 +444,8 @@ void World::remove(SceneObject& object) {
 }
 
 void World::keepAcrossScenes(SceneObject& object) {
-  SceneObject* root = &object;
-  while (root->parent_) root = root->parent_;
-  root->survivesSceneChange_ = true;
+  if (object.parent_) object.setParent(nullptr, true);
+  object.survivesSceneChange_ = true;
 }
 
 void World::flushRemovals() {

@@ -135,7 +135,9 @@ class World {
   SceneObject& instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation);
   /// Requests removal of an object and its children at the end of the frame.
   void remove(SceneObject& object);
-  /// Keeps the object's top-level ancestor, with all below it, across scene changes.
+  /// Keeps the object, with its children, across scene changes: one inside another object
+  /// is moved to the top level first, keeping its world pose, so its parents go with their
+  /// scene.
   void keepAcrossScenes(SceneObject& object);
 
   // -- scenes ----------------------------------------------------------------------------

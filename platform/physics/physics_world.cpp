@@ -130,10 +130,18 @@ void PhysicsWorld::setLayersMeet(int a, int b, bool meet) {
 }
 
 void PhysicsWorld::resetLayers() {
-  bool all = true;
-  for (uint32_t row : impl_->meets) all = all && row == 0xffffffffu;
-  if (all) return;
-  impl_->meets.fill(0xffffffffu);
+  std::array<uint32_t, 32> all;
+  all.fill(0xffffffffu);
+  setLayers(all);
+}
+
+void PhysicsWorld::setLayers(const std::array<uint32_t, 32>& rows) {
+  std::array<uint32_t, 32> table{};
+  for (std::size_t a = 0; a < 32; ++a)
+    for (std::size_t b = 0; b < 32; ++b)
+      if ((rows[a] >> b & 1u) && (rows[b] >> a & 1u)) table[a] |= 1u << b;
+  if (table == impl_->meets) return;
+  impl_->meets = table;
   impl_->rulesChanged();
 }
 

@@ -20,6 +20,7 @@
 // contacts. Every pair meets until a scene says otherwise (the PhysicsLayers component).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -93,6 +94,9 @@ class PhysicsWorld : public PhysicsSystem {
   void setLayersMeet(int a, int b, bool meet);
   /// Every pair of layers meets again.
   void resetLayers();
+  /// The whole table at once: bit b of rows[a] says whether layers a and b meet (a pair
+  /// meets only when both of its rows say so).
+  void setLayers(const std::array<uint32_t, 32>& rows);
   /// The mask of layers that `layer` meets: a line cast on behalf of a collider of that
   /// layer passes it to lineCast.
   uint32_t layerMask(int layer) const;

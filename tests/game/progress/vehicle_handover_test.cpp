@@ -9,6 +9,7 @@
 #include "game/progress/select_car_final.h"
 #include "platform/core/fault.h"
 #include "progress_test_support.h"
+#include "support/call_op.h"
 #include "support/test_world.h"
 
 namespace {
@@ -16,11 +17,7 @@ namespace {
 using progresstest::CarTemplate;
 using progresstest::CodeScenes;
 
-void callOp(md::Component& c, const std::string& op) {
-  const md::Operation* operation = c.type().operation(op);
-  ASSERT_NE(operation, nullptr) << op;
-  operation->call(c);
-}
+using mdtest::callOp;
 
 md::TemplateRef carTemplate(int number) { return std::make_shared<CarTemplate>("Car" + std::to_string(number)); }
 
