@@ -61,6 +61,17 @@ TEST_F(TriggerContactTest, BallCrossingATriggerBeginsStaysAndEndsOnTheExactSteps
   }
 }
 
+// The step a contact begins reports its begin only: stays start at the next step, so a
+// contact that lasts a single step is heard as a begin and an end.
+TEST_F(TriggerContactTest, TheBeginStepReportsNoStay) {
+  // At 50 m/s the ball moves 1 per step; it overlaps the 0.02 thick gate only at x = -0.25.
+  make("Gate", {0, 0, 0}, box({0.02f, 2, 2}, true));
+  make("Ball", {-5.25f, 0, 0}, ball(0.5f), nullptr, true, {50, 0, 0});
+  stepTo(8);
+  EXPECT_EQ(heardBy("Ball"), (std::vector<Heard>{{5, "begin", "Ball", "Gate"}, {6, "end", "Ball", "Gate"}}));
+  EXPECT_EQ(heardBy("Gate"), (std::vector<Heard>{{5, "begin", "Gate", "Ball"}, {6, "end", "Gate", "Ball"}}));
+}
+
 enum class Act { Hide, SwitchOff, Remove };
 
 struct LeaveCase {
@@ -210,6 +221,22 @@ INSTANTIATE_TEST_SUITE_P(All, HideWhileReportingTest,
                                            HideCase{"BallHidesCoinToldFirst", true, false, 1, true},
                                            HideCase{"BallToldFirstHidesCoin", false, false, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two colliders of one body reach a trigger in the same step (a vehicle's body and its
+// load bed): the first begin hides the trigger, so the second is not told at all.
+TEST_F(TriggerContactTest, ATriggerHiddenByItsFirstBeginTakesNoPartInTheRestOfTheStep) {
+  md::SceneObject& truck = makeBody("Truck", {0, 0, 0});
+  truck.add<HideOtherOnBegin>();
+  make("Cab", {0, 0, 0.5f}, box({2, 1, 1}), &truck);
+  make("Bed", {0, 0, -0.5f}, box({2, 1, 1}, true), &truck);
+  md::SceneObject& coin = make("Coin", {0, 0, 0}, ball(0.6f, true));
+  stepTo(3);
+  EXPECT_FALSE(coin.activeSelf());
+  EXPECT_EQ(count("Truck", "begin"), 1) << "the truck's side heard one begin, from whichever collider came first";
+  EXPECT_EQ(count("Truck", "end"), 1);
+  EXPECT_EQ(count("Cab", "begin") + count("Bed", "begin"), 1);
+  EXPECT_EQ(count("Coin", "begin"), 0) << "hidden by the truck's begin, told first";
+}
 
 TEST_F(TriggerContactTest, AFaultInOneHookIsLoggedAndTheOthersStillHear) {
   md::SceneObject& gate = make("Gate", {0, 0, 0}, box({2, 2, 2}, true));
