@@ -7,6 +7,8 @@
 #include "physics_test_support.h"
 #include "platform/core/fault.h"
 #include "platform/physics/physics_layers.h"
+#include "platform/scene/scene_library.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -138,6 +140,36 @@ TEST_F(LayersTest, BadTablesAreRefusedWithTheReason) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
   }
+}
+
+// The table as a scene file sets it, and a bad one refused with the file and field named;
+// the next scene, with no table, has every pair meet again.
+TEST_F(LayersTest, AScenesTableHoldsUntilTheSceneGoes) {
+  mdtest::TempDir dir;
+  dir.write("build.json", R"({"scenes": ["cargo.json", "plain.json", "bad.json"]})");
+  dir.write("cargo.json", R"({"objects": [{"name": "Physics", "components": [
+      {"type": "PhysicsLayers", "only": {"8": [9]}, "ignore": [[3, 4]]}]}]})");
+  dir.write("plain.json", R"({"objects": [{"name": "Nothing"}]})");
+  dir.write("bad.json", R"({"objects": [{"name": "Physics", "components": [
+      {"type": "PhysicsLayers", "ignore": [[3, 40]]}]}]})");
+  md::SceneLibrary scenes(dir.path().string());
+  world->setSceneSource(&scenes);
+  world->openScene(0);
+  EXPECT_FALSE(physics->layersMeet(8, 0));
+  EXPECT_TRUE(physics->layersMeet(9, 8));
+  EXPECT_FALSE(physics->layersMeet(4, 3));
+  world->openScene(1);
+  EXPECT_TRUE(physics->layersMeet(8, 0));
+  EXPECT_TRUE(physics->layersMeet(3, 4));
+  try {
+    world->openScene(2);
+    ADD_FAILURE() << "a layer of 40 was accepted";
+  } catch (const md::LoadError& e) {
+    const std::string what = e.what();
+    for (const char* part : {"bad.json", "'Physics'", "'PhysicsLayers'", "'ignore'", "0 to 31"})
+      EXPECT_NE(what.find(part), std::string::npos) << what;
+  }
+  world->setSceneSource(nullptr);
 }
 
 }  // namespace
