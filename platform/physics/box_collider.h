@@ -12,6 +12,7 @@ class BoxCollider : public Collider {
   static void describe(TypeBuilder<BoxCollider>& t);
 
   Vec3 size{1, 1, 1};
+
  protected:
   std::unique_ptr<btCollisionShape> makeShape() const override;
 };

@@ -14,6 +14,7 @@ class CapsuleCollider : public Collider {
 
   float radius = 0.5f;
   float height = 2;
+
  protected:
   std::unique_ptr<btCollisionShape> makeShape() const override;
 };

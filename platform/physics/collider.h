@@ -40,9 +40,10 @@ class Collider : public Component {
 
   /// Common scene-file fields of every collider:
   ///   "isTrigger"  true|false  reports contacts but does not push   default false
-  ///   "layer"      0..31       physics layer, for line-cast masks      default 0
+  ///   "layer"      0..31       physics layer: which colliders it meets  default 0
+  ///                            (PhysicsLayers) and which casts see it
   ///   "center"     [x,y,z]     offset of the shape from the object     default [0,0,0]
-  /// The shape and "isTrigger" are read when the collider is switched on.
+  /// These and the shape are read when the collider is switched on.
   template <class T>
   static void describeCommon(TypeBuilder<T>& t) {
     t.template field<bool>("isTrigger", [](T& c) -> bool& { return c.isTrigger; });

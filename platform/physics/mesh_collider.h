@@ -17,6 +17,7 @@ class MeshCollider : public Collider {
   std::vector<Vec3> vertices{{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
                              {0.5f, 0.5f, -0.5f},   {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},
                              {-0.5f, 0.5f, 0.5f},   {0.5f, 0.5f, 0.5f}};
+
  protected:
   std::unique_ptr<btCollisionShape> makeShape() const override;
 };

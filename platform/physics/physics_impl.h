@@ -57,7 +57,7 @@ struct ColliderEntry {
   uint32_t cell = kNone;
   btTransform pose = btTransform::getIdentity();  // in the body's frame, or in the world
   std::unique_ptr<btCollisionObject> own;          // Home::Own
-  uint64_t stamp = 0;      // step at which an own object last moved or changed
+  uint64_t stamp = 0;      // tick at which its own object last moved or changed
   int contacts = 0;        // trigger contacts it is a side of
 };
 
@@ -89,7 +89,7 @@ struct BodyEntry {
   bool pushedGravity = true;
   Vec3 reportVelocity{0, 0, 0};  // the velocity collision reports of this step use
   uint64_t reportStamp = 0;      // step whose velocity reportVelocity holds
-  uint64_t stamp = 0;            // step at which it last moved or changed shape
+  uint64_t stamp = 0;            // tick at which it last moved or changed shape
   uint64_t awakeStep = 0;        // last step it was awake after stepping
   uint64_t awakeBefore = 0;      // the awake step before that
   uint64_t movedStep = 0;        // last step Bullet moved it
@@ -102,7 +102,7 @@ struct Cell {
   std::vector<uint32_t> children;  // collider handles, by child index
   bool inWorld = false;
   bool dirty = false;  // its bounds follow its children at the next sync
-  uint64_t stamp = 0;
+  uint64_t stamp = 0;  // tick at which a child last came, went or moved
 };
 
 /// What a followed scene object is to the physics: a body, colliders, or both.
@@ -119,7 +119,9 @@ struct PairKey {
 };
 
 struct PairKeyHash {
-  std::size_t operator()(const PairKey& k) const noexcept { return std::hash<uint64_t>{}(k.a * 0x9e3779b97f4a7c15ull ^ k.b); }
+  std::size_t operator()(const PairKey& k) const noexcept {
+    return std::hash<uint64_t>{}(k.a * 0x9e3779b97f4a7c15ull ^ k.b);
+  }
 };
 
 /// A collider of a pair: its handle, checked against its order before use.
@@ -153,7 +155,8 @@ struct Candidate {
   std::vector<Side> found;   // colliders of `other` that overlap the trigger
 };
 
-/// A solid pair that touched: when it was last seen touching.
+/// A solid pair that touched: the step it was last seen touching. Pairs whose bodies fell
+/// asleep touching are kept as they are without being read again.
 struct Touch {
   uint64_t lastSeen = 0;
   Side side[2];
@@ -196,7 +199,7 @@ struct PhysicsWorld::Impl {
   // Work for the next sync, each item queued once.
   std::vector<uint32_t> bodiesToSync;  // shape, velocity or gravity changed
   std::vector<uint32_t> awakeBySync;   // woken by game code since the last step
-  std::vector<uint32_t> retiredBodies; // handles free again after the next write-back
+  std::vector<uint32_t> retiredBodies;  // handles free again after the next write-back
   std::vector<uint32_t> cellsToSync;
   std::vector<ObjectRef> reparentedRoots;
   std::vector<SceneObject*> moved;     // scratch for followed objects that moved

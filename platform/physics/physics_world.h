@@ -18,6 +18,11 @@
 // Layers: each collider is on one of 32 layers, and a layer-pair table says which layers'
 // colliders meet. Colliders on layers that do not meet neither push each other nor report
 // contacts. Every pair meets until a scene says otherwise (the PhysicsLayers component).
+//
+// Costs: a step does work for what moves (awake bodies, what rides on them, objects moved by
+// game code) and for the trigger pairs Bullet's broadphase finds near them; static colliders
+// and sleeping bodies cost nothing per step. Registering and removing a collider or a body
+// costs the same however many there are.
 #pragma once
 
 #include <array>
@@ -37,7 +42,9 @@ class Collider;
 class RigidBody;
 
 /// Work run inside every physics step, after the world's moves are read and before Bullet
-/// integrates (the vehicle controller). Added and removed by its owner.
+/// integrates (the vehicle controller). Added and removed by its owner. An action pushes
+/// bodies (forces, impulses, velocities); the step solves with the contacts found at the
+/// poses it starts from, so a pose set in Bullet directly is met by contacts a step late.
 class StepAction {
  public:
   virtual ~StepAction() = default;
@@ -81,7 +88,9 @@ class PhysicsWorld : public PhysicsSystem {
   void removeAction(StepAction& action);
   /// The Bullet body of a registered rigid body, or null (vehicle controller internals).
   btRigidBody* bulletBody(const RigidBody& body) const;
-  /// The Bullet world itself (vehicle controller internals: ray casts for wheels).
+  /// The Bullet world itself (vehicle controller internals: ray casts for wheels). Objects
+  /// others add there keep Bullet's own treatment; the user indexes of rigid bodies and of
+  /// this world's objects belong to the physics.
   btDiscreteDynamicsWorld& bulletWorld() const;
   /// Physics steps run so far.
   int stepsTaken() const;

@@ -12,6 +12,7 @@ class SphereCollider : public Collider {
   static void describe(TypeBuilder<SphereCollider>& t);
 
   float radius = 0.5f;
+
  protected:
   std::unique_ptr<btCollisionShape> makeShape() const override;
 };
