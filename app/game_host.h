@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads/simulated_banner_ads.h"
+#include "platform/ads/simulated_video_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
 #include "platform/device/device.h"
@@ -15,6 +17,7 @@
 #include "platform/scene/scene_library.h"
 #include "platform/settings/settings.h"
 #include "platform/store/preference_store.h"
+#include "platform/store/sqlite_store.h"
 
 namespace app {
 
@@ -27,6 +30,8 @@ struct HostOptions {
   md::PreferenceStore* store = nullptr;
   /// The sound output (the desktop's); null: a recording, silent one.
   md::Audio* audio = nullptr;
+  /// How long the store file waits for another program's lock.
+  md::StoreWaits storeWaits;
 };
 
 /// Hears every stored write: key and value.
@@ -47,12 +52,18 @@ class GameHost {
   md::SceneLibrary& scenes() { return *scenes_; }
   const md::Settings& settings() const { return settings_; }
   const md::TypeRegistry& registry() const { return registry_; }
+  /// The video ad service (simulated: there is no ad network in this build).
+  md::SimulatedVideoAds& videoAds() { return *videoAds_; }
+  /// The banner ad service (simulated as well).
+  md::SimulatedBannerAds& bannerAds() { return *bannerAds_; }
   /// The recording device of a headless host (null otherwise).
   md::RecordingDevice* recordingDevice() { return recording_; }
   /// Receives every write to the store from now on (one listener; empty to stop).
   void setStoreListener(StoreListener listener) { storeListener_ = std::move(listener); }
-  /// Opens scene 0, as the program does at start.
-  void start() { world_->openScene(0); }
+  /// Tells what opening the store took, if anything (one error line), and opens scene 0.
+  void start();
+  /// The line telling how a damaged store file was replaced; empty when it opened as it was.
+  const std::string& storeNotice() const { return storeNotice_; }
   /// Runs one frame.
   void frame(float dt) { world_->frame(dt); }
 
@@ -64,9 +75,13 @@ class GameHost {
   md::Audio* audio_ = &recordingAudio_;
   StoreListener storeListener_;
   std::unique_ptr<md::PreferenceStore> ownedStore_;  // null when the caller lends one
+  md::SqliteStore* sqliteStore_ = nullptr;           // ownedStore_ when it is a store file
+  std::string storeNotice_;
   std::unique_ptr<md::PreferenceStore> store_;       // observes the backing store's writes
   std::unique_ptr<md::Device> device_;
   md::RecordingDevice* recording_ = nullptr;
+  std::unique_ptr<md::SimulatedVideoAds> videoAds_;
+  std::unique_ptr<md::SimulatedBannerAds> bannerAds_;
   std::unique_ptr<md::SceneLibrary> scenes_;
   std::unique_ptr<md::World> world_;
 };

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/check_scenes.h"
+#include "app/component_reference.h"
 #include "app/game_host.h"
 #include "app/runner/runner.h"
 
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
   CLI::App* checkCmd = cli.add_subcommand("check-scenes", "Check every scene of a build list");
   checkCmd->add_option("dir", checkDir, "Folder holding build.json (default: the shipped scenes)");
 
+  std::string referenceCheck;
+  CLI::App* componentsCmd =
+      cli.add_subcommand("components", "Print the reference of every component type (docs/components.md)");
+  componentsCmd->add_option("--check", referenceCheck, "Compare with this file instead; exit 1 when it differs");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -32,6 +38,7 @@ int main(int argc, char** argv) {
 
   if (*checkCmd) return app::checkScenes(checkDir.empty() ? app::dataDir() + "/scenes" : checkDir, std::cout, std::cerr);
   if (*runCmd) return app::runScenarios(run, std::cout, std::cerr);
+  if (*componentsCmd) return app::componentReference(referenceCheck, std::cout, std::cerr);
 
   // No command: the bundled demo, told as it happens.
   app::RunOptions demo;

@@ -10,11 +10,6 @@ namespace app {
 namespace {
 constexpr const char* kNone = "none";
 
-std::string targetTypeName(const md::World& world, const md::FieldInfo& field) {
-  const md::TypeInfo* t = world.registry().find(field.targetType);
-  return t ? t->name() : std::string("component of the field's type");
-}
-
 // What a reference field points at, as an object (a component reference: its object).
 const md::SceneObject* referredObject(const md::FieldValue& v) {
   if (const auto* o = std::get_if<md::SceneObject*>(&v)) return *o;
@@ -36,7 +31,7 @@ bool numberEquals(double actual, const std::string& expected, bool whole) {
 md::FieldValue parseFieldValue(const md::World& world, const md::FieldInfo& field, const std::string& text) {
   switch (field.kind) {
     case md::FieldKind::Int: return parseInt(text);
-    case md::FieldKind::Float: return static_cast<float>(parseNumber(text));
+    case md::FieldKind::Float: return parseFloat(text);
     case md::FieldKind::Bool: return parseBool(text);
     case md::FieldKind::String: return text;
     case md::FieldKind::Vec3: return parseVec3(text);
@@ -48,7 +43,7 @@ md::FieldValue parseFieldValue(const md::World& world, const md::FieldInfo& fiel
       if (text == kNone) return static_cast<md::Component*>(nullptr);
       md::SceneObject& target = resolveObject(world, text);
       md::Component* c = field.pick ? field.pick(target) : nullptr;
-      if (!c) throw ScriptError("'" + target.path() + "' carries no " + targetTypeName(world, field));
+      if (!c) throw ScriptError("'" + target.path() + "' carries no " + md::targetTypeName(world.registry(), field));
       return c;
     }
     case md::FieldKind::Material: {

@@ -10,9 +10,10 @@ namespace md {
 void Audio::setMasterVolume(float volume) { masterVolume_ = std::clamp(volume, 0.0f, 1.0f); }
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
-  t.field("clip", &AudioSource::clip);
-  t.field("length", &AudioSource::length);
-  t.op("Play", &AudioSource::play);
+  t.about("A sound that can be played from a scene object.");
+  t.field("clip", &AudioSource::clip).doc("the sound to play (a clip name of the desktop's sound bank)");
+  t.field("length", &AudioSource::length).doc("seconds the clip lasts once started (unscaled time)");
+  t.op("Play", &AudioSource::play).doc("starts the clip, from its beginning if it is already playing");
 }
 
 void AudioSource::play() {

@@ -10,9 +10,7 @@ namespace md {
 
 class AudioSource : public Component {
  public:
-  /// Scene-file fields:
-  ///   "clip"   string  the sound to play                       default ""
-  ///   "length" number  seconds the clip lasts once started      default 1
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<AudioSource>& t);
 
   /// Starts the clip, from its beginning if it is already playing.

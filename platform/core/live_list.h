@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <stdexcept>
 #include <vector>
 
 namespace md {
@@ -54,6 +56,13 @@ class LiveView {
   bool empty() const { return live_ == 0; }
   /// The first live item (the list must not be empty).
   T* front() const { return *begin(); }
+  /// The live item `i` places from the front (walks to it); throws when there are fewer.
+  T* at(std::size_t i) const {
+    if (i >= live_) throw std::out_of_range("LiveView::at");
+    auto it = begin();
+    while (i--) ++it;
+    return *it;
+  }
 
  private:
   const std::vector<T*>* items_ = nullptr;

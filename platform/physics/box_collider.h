@@ -7,8 +7,7 @@ namespace md {
 
 class BoxCollider : public Collider {
  public:
-  /// Scene-file fields, besides the common collider fields:
-  ///   "size"  [x,y,z]  edge lengths along the object's axes, each above 0   default [1,1,1]
+  /// Fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<BoxCollider>& t);
 
   Vec3 size{1, 1, 1};

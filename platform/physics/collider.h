@@ -38,17 +38,16 @@ class Collider : public Component {
  public:
   Collider() = default;
 
-  /// Common scene-file fields of every collider:
-  ///   "isTrigger"  true|false  reports contacts but does not push   default false
-  ///   "layer"      0..31       physics layer: which colliders it meets  default 0
-  ///                            (PhysicsLayers) and which casts see it
-  ///   "center"     [x,y,z]     offset of the shape from the object     default [0,0,0]
-  /// These and the shape are read when the collider is switched on.
+  /// The fields every collider has (documented here, at registration); they and the shape
+  /// are read when the collider is switched on.
   template <class T>
   static void describeCommon(TypeBuilder<T>& t) {
-    t.template field<bool>("isTrigger", [](T& c) -> bool& { return c.isTrigger; });
-    t.template field<int32_t>("layer", [](T& c) -> int32_t& { return c.layer; });
-    t.template field<Vec3>("center", [](T& c) -> Vec3& { return c.center; });
+    t.template field<bool>("isTrigger", [](T& c) -> bool& { return c.isTrigger; })
+        .doc("reports contacts (begin, stay, end) but does not push");
+    t.template field<int32_t>("layer", [](T& c) -> int32_t& { return c.layer; })
+        .doc("physics layer, 0 to 31: which colliders it meets (PhysicsLayers) and which line casts see it");
+    t.template field<Vec3>("center", [](T& c) -> Vec3& { return c.center; })
+        .doc("offset of the shape from the object, in the object's axes, metres");
   }
   /// The problem with the common fields, or empty when they are sound.
   static std::string checkCommon(const Collider& c);

@@ -67,9 +67,11 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObjectWrapper* w = firstIsSelf ? w1 : w0;
     const btCollisionShape* shape = w->getCollisionShape();
     // Inside a compound the wrapper carries the child's own shape.
-    ColliderEntry* e = shape->isCompound()                 ? impl_.entryOf(w->getCollisionObject(), firstIsSelf ? i1 : i0)
-                       : shape->getUserIndex() == kOurShape ? static_cast<ColliderEntry*>(shape->getUserPointer())
-                                                            : nullptr;
+    ColliderEntry* e = shape->isCompound() ? impl_.entryOf(w->getCollisionObject(), firstIsSelf ? i1 : i0)
+                                           : impl_.entryOf(shape);
+    // Against a triangle mesh the wrapper carries the one triangle met; the mesh is the object's.
+    if (!e && !w->getCollisionObject()->getCollisionShape()->isCompound())
+      e = impl_.entryOf(w->getCollisionObject()->getCollisionShape());
     if (e && std::find(found.begin(), found.end(), e) == found.end()) found.push_back(e);
     return 0;
   }
@@ -88,6 +90,10 @@ ColliderEntry* PhysicsWorld::Impl::entryOf(const btCollisionObject* object, int 
     if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
     shape = compound->getChildShape(childIndex);
   }
+  return entryOf(shape);
+}
+
+ColliderEntry* PhysicsWorld::Impl::entryOf(const btCollisionShape* shape) {
   return shape->getUserIndex() == kOurShape ? static_cast<ColliderEntry*>(shape->getUserPointer()) : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/fault.h"
+#include "platform/core/input_file.h"
 #include "platform/physics/bullet_math.h"
 
 namespace md {
@@ -13,6 +14,7 @@ constexpr float kHullMargin = 0.005f;
 }  // namespace
 
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
+  t.about("A convex collider wrapped around a set of points (pick-up objects and other odd shapes).");
   describeCommon(t);
   t.custom("vertices", [](MeshCollider& c, const nlohmann::json& j, Resolver&) {
     if (!j.is_array()) throw LoadError("expected a list of points [x, y, z]");
@@ -20,10 +22,13 @@ void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
     for (const auto& p : j) {
       if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
         throw LoadError("each vertex must be a point [x, y, z], not " + p.dump());
-      points.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+      const auto x = jsonFloat(p[0]), y = jsonFloat(p[1]), z = jsonFloat(p[2]);
+      if (!x || !y || !z) throw LoadError("vertex " + p.dump() + " is out of range for a number");
+      points.emplace_back(*x, *y, *z);
     }
     c.vertices = std::move(points);
   });
+  t.doc("at least 4 points [x, y, z] in the object\'s axes; the shape is their convex hull (default: a unit cube\'s corners)");
   t.validate([](const MeshCollider& c) -> std::string {
     if (c.vertices.size() < 4) return "field 'vertices' needs at least 4 points";
     return checkCommon(c);

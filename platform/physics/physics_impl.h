@@ -260,6 +260,8 @@ struct PhysicsWorld::Impl {
 
   // -- contacts (contact_reports.cpp) ----------------------------------------------------
   ColliderEntry* entryOf(const btCollisionObject* object, int childIndex) const;
+  /// The entry of a shape of ours, or null for anyone else's (a triangle of a mesh, say).
+  static ColliderEntry* entryOf(const btCollisionShape* shape);
   uint64_t stampOf(const btCollisionObject* object) const;
   void pairAdded(btBroadphaseProxy* p0, btBroadphaseProxy* p1);
   void pairRemoved(btBroadphaseProxy* p0, btBroadphaseProxy* p1);

@@ -27,6 +27,9 @@ int layerOf(const std::string& key) {
 }  // namespace
 
 void PhysicsLayers::describe(TypeBuilder<PhysicsLayers>& t) {
+  t.about(
+      "A scene's layer-pair table: which physics layers' colliders meet (every pair not named does); read when "
+      "switched on, and every pair meets again when it goes.");
   t.custom("only", [](PhysicsLayers& c, const nlohmann::json& j, Resolver&) {
     if (!j.is_object()) throw LoadError("expected an object of layers, each with the list of layers it meets");
     c.only.clear();
@@ -38,6 +41,7 @@ void PhysicsLayers::describe(TypeBuilder<PhysicsLayers>& t) {
       c.only.emplace_back(layer, std::move(meets));
     }
   });
+  t.doc("an object of layers (0 to 31), each with the only layers it meets, as in {\"8\": [9]}; applied first");
   t.custom("ignore", [](PhysicsLayers& c, const nlohmann::json& j, Resolver&) {
     if (!j.is_array()) throw LoadError("expected a list of layer pairs, as in [[8, 0]]");
     c.ignore.clear();
@@ -46,6 +50,7 @@ void PhysicsLayers::describe(TypeBuilder<PhysicsLayers>& t) {
       c.ignore.emplace_back(layerOf(pair[0]), layerOf(pair[1]));
     }
   });
+  t.doc("pairs of layers that do not meet, as in [[3, 4]]; applied after only");
 }
 
 void PhysicsLayers::onEnable() {

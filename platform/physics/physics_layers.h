@@ -13,10 +13,7 @@ namespace md {
 
 class PhysicsLayers : public Component {
  public:
-  /// Scene-file fields (layers are 0..31; every pair not named meets):
-  ///   "only"    {"8": [9], ...}    layer 8 meets layer 9 and no other     default {}
-  ///   "ignore"  [[a, b], ...]      layers a and b do not meet              default []
-  /// "only" is applied first, then "ignore". Read when the component is switched on.
+  /// Fields are documented at registration (docs/components.md; docs/scene-format.md).
   static void describe(TypeBuilder<PhysicsLayers>& t);
 
   /// Puts this table in force in the world's physics.

@@ -333,12 +333,14 @@ void PhysicsWorld::Impl::enterHome(ColliderEntry& e) {
     queueBody(b, true);
     return;
   }
-  // Static: a cell's child when it fits in a cell, else an object of its own.
+  // Static: a cell's child when it is convex and fits in a cell, else an object of its own
+  // (Bullet reports a triangle of a mesh inside a compound by the triangle's number alone).
   e.pose = worldPoseOf(e);
   btVector3 lo, hi;
   e.shape->getAabb(e.pose, lo, hi);
   const btVector3 extent = hi - lo;
-  if (extent.x() <= PhysicsWorld::kCellSize && extent.y() <= PhysicsWorld::kCellSize && extent.z() <= PhysicsWorld::kCellSize)
+  const float cell = PhysicsWorld::kCellSize;
+  if (e.shape->isConvex() && extent.x() <= cell && extent.y() <= cell && extent.z() <= cell)
     addToCell(e);
   else
     makeOwn(e);
@@ -513,9 +515,12 @@ void PhysicsWorld::Impl::applyGravity(BodyEntry& b) {
 // -- stepping -------------------------------------------------------------------------------
 
 void PhysicsWorld::fixedPhase(float gameDelta) {
+  // A frame longer than this many steps (a stall, a huge frame time) drops the game time
+  // beyond them instead of stepping ever longer to catch up (docs/frame-order.md).
+  constexpr int kMaxStepsPerFrame = 10;
   if (!(gameDelta > 0) || !std::isfinite(gameDelta)) return;  // paused, or a broken clock
   Impl& m = *impl_;
-  m.accumulated += gameDelta;
+  m.accumulated = std::min(m.accumulated + gameDelta, static_cast<double>(kMaxStepsPerFrame) * kFixedStep);
   while (m.accumulated + kStepSlack >= kFixedStep) {
     m.accumulated -= kFixedStep;
     m.step();

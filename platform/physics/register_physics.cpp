@@ -5,6 +5,7 @@
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/physics/triangle_mesh_collider.h"
 
 namespace md {
 
@@ -14,6 +15,7 @@ void registerPhysicsTypes(TypeRegistry& registry) {
   registry.add<SphereCollider>("SphereCollider");
   registry.add<CapsuleCollider>("CapsuleCollider");
   registry.add<MeshCollider>("MeshCollider");
+  registry.add<TriangleMeshCollider>("TriangleMeshCollider");
   registry.add<PhysicsLayers>("PhysicsLayers");
 }
 

@@ -6,17 +6,21 @@
 namespace md {
 
 void RigidBody::describe(TypeBuilder<RigidBody>& t) {
-  t.field("mass", &RigidBody::mass);
+  t.about("Moves its object by physics; colliders on it and below it (without a body of their own) are its shape.");
+  t.field("mass", &RigidBody::mass).doc("kilograms, not negative; 0 makes a body nothing moves; read when switched on");
   // Set through these (by scene data or scripts), the body takes them before the next step.
-  t.field<Vec3>("velocity", [](RigidBody& b) -> Vec3& {
+  auto velocity = [](RigidBody& b) -> Vec3& {
     b.changed();
     return b.velocity_;
-  });
-  t.field<bool>("useGravity", [](RigidBody& b) -> bool& {
+  };
+  auto gravity = [](RigidBody& b) -> bool& {
     b.changed();
     return b.useGravity_;
-  });
-  t.field("isKinematic", &RigidBody::isKinematic);
+  };
+  t.field<Vec3>("velocity", velocity).doc("metres per second");
+  t.field<bool>("useGravity", gravity).doc("falls under gravity");
+  t.field("isKinematic", &RigidBody::isKinematic)
+      .doc("follows its object, moved by game code, instead of being pushed; read when switched on");
   t.validate([](const RigidBody& b) -> std::string {
     if (!(b.mass >= 0)) return "field 'mass' must not be negative";
     return {};

@@ -14,12 +14,7 @@ class PhysicsWorld;
 
 class RigidBody : public Component {
  public:
-  /// Scene-file fields:
-  ///   "mass"         number   kilograms, not negative; 0 makes a body nothing moves   default 1
-  ///   "velocity"     [x,y,z]  starting velocity, metres per second                    default [0,0,0]
-  ///   "useGravity"   true|false  falls under gravity                                   default true
-  ///   "isKinematic"  true|false  follows its object instead of being pushed             default false
-  /// "mass" and "isKinematic" are read when the body is switched on.
+  /// Fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<RigidBody>& t);
 
   /// Current velocity (a kinematic body: how its object moved in the last step).

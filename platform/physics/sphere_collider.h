@@ -7,8 +7,7 @@ namespace md {
 
 class SphereCollider : public Collider {
  public:
-  /// Scene-file fields, besides the common collider fields:
-  ///   "radius"  number  above 0   default 0.5
+  /// Fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<SphereCollider>& t);
 
   float radius = 0.5f;

@@ -39,13 +39,21 @@ bool isPlain(FieldKind kind) {
 }
 }  // namespace
 
-SceneObject& SceneBuilder::build(const ObjectDesc& desc, SceneObject* parent) {
+SceneObject& SceneBuilder::build(const ObjectDesc& desc, SceneObject* parent) { return build(desc, parent, -1); }
+
+SceneObject& SceneBuilder::build(const ObjectDesc& desc, SceneObject* parent, int scope) {
+  if (desc.instance) {
+    scopes_.push_back({{}, scope});
+    scope = static_cast<int>(scopes_.size()) - 1;
+  }
   SceneObject& o = batch_.create(desc.name, parent);
   o.setTag(desc.tag);
   o.setActive(desc.active);
   o.setLocalPosition(desc.position);
   o.setLocalRotation(euler(desc.rotation));
   built_.add(o);
+  for (int s = scope; s != -1; s = scopes_[static_cast<std::size_t>(s)].outer)
+    scopes_[static_cast<std::size_t>(s)].names.add(o);
   for (const ComponentDesc& cd : desc.components) {
     Component& c = o.add(*cd.type);
     c.setEnabled(cd.enabled);
@@ -54,10 +62,10 @@ SceneObject& SceneBuilder::build(const ObjectDesc& desc, SceneObject* parent) {
       if (isPlain(field->kind))
         field->set(c, plainValue(field->kind, value));
       else
-        pending_.push_back({&o, &c, field, &value});
+        pending_.push_back({&o, &c, field, &value, scope});
     }
   }
-  for (const ObjectDesc& child : desc.children) build(child, &o);
+  for (const ObjectDesc& child : desc.children) build(child, &o, scope);
   return o;
 }
 
@@ -67,7 +75,10 @@ std::string SceneBuilder::context(const Pending& p) const {
 }
 
 SceneObject& SceneBuilder::resolveObject(const std::string& name, const Pending& p) {
-  std::vector<SceneObject*> found = built_.named(name);
+  std::vector<SceneObject*> found;
+  for (int s = p.scope; s != -1 && found.empty(); s = scopes_[static_cast<std::size_t>(s)].outer)
+    found = scopes_[static_cast<std::size_t>(s)].names.named(name);
+  if (found.empty()) found = built_.named(name);
   if (found.empty() && outer_) found = outer_->named(name);
   if (found.empty()) throw LoadError(context(p) + ": no object named '" + name + "'");
   if (found.size() > 1)
@@ -101,11 +112,9 @@ void SceneBuilder::finish() {
         }
         SceneObject& target = resolveObject(v.get<std::string>(), p);
         Component* c = p.field->pick(target);
-        if (!c) {
-          const TypeInfo* t = registry.find(p.field->targetType);
+        if (!c)
           throw LoadError(context(p) + ": object '" + target.path() + "' carries no " +
-                          (t ? t->name() : std::string("component of the needed type")));
-        }
+                          targetTypeName(registry, *p.field));
         p.field->set(*p.component, c);
         break;
       }

@@ -56,7 +56,15 @@ class SceneBuilder {
     Component* component;
     const FieldInfo* field;
     const nlohmann::json* value;
+    int scope;  // innermost instance holding the object, or -1
   };
+  // The objects of one instance (its nested instances' included), searched before those
+  // of the instance around it.
+  struct InstanceScope {
+    BuiltScope names;
+    int outer;
+  };
+  SceneObject& build(const ObjectDesc& desc, SceneObject* parent, int scope);
   SceneObject& resolveObject(const std::string& name, const Pending& p);
   std::string context(const Pending& p) const;
 
@@ -65,6 +73,7 @@ class SceneBuilder {
   std::string where_;
   const NameScope* outer_;
   BuiltScope built_;
+  std::vector<InstanceScope> scopes_;
   std::vector<Pending> pending_;
   std::vector<std::pair<SceneObject*, Component*>> components_;
 };

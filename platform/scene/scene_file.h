@@ -1,6 +1,7 @@
 // A scene file parsed and checked against the registry, ready to be built any number of
 // times. Parsing finds every fault a file can have on its own (JSON, unknown types and
-// fields, value types); building finds the rest (references).
+// fields, value types, instances' overrides); building finds the rest (references).
+// Instances are copied from their templates here, so a built scene holds plain objects.
 #pragma once
 
 #include <map>
@@ -29,6 +30,8 @@ struct ObjectDesc {
   Vec3 rotation{0, 0, 0};  // Euler degrees
   std::vector<ComponentDesc> components;
   std::vector<ObjectDesc> children;
+  // An instance's root: names referred to inside it resolve first among its own objects.
+  bool instance = false;
 };
 
 struct MaterialDesc {
@@ -45,7 +48,14 @@ struct SceneFile {
   std::map<std::string, std::shared_ptr<SceneTemplate>, std::less<>> templates;
 };
 
-/// Parses `path` (and the files it includes) against `registry`; throws LoadError.
-std::shared_ptr<SceneFile> parseSceneFile(const std::string& path, const TypeRegistry& registry);
+/// Includes within includes: at most this many files deep.
+inline constexpr std::size_t kMaxIncludeDepth = 16;
+/// Templates within templates (built on with "extends", copied with "instance"): at most this many deep.
+inline constexpr std::size_t kMaxTemplateNesting = 32;
+
+/// Parses `path` (and the files it includes) against `registry`; throws LoadError. Every file
+/// must lie inside `folder` (default: the folder of `path`).
+std::shared_ptr<SceneFile> parseSceneFile(const std::string& path, const TypeRegistry& registry,
+                                          const std::string& folder = "");
 
 }  // namespace md

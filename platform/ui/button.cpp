@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/fault.h"
+#include "platform/core/input_file.h"
 #include "platform/core/world.h"
 
 namespace md {
@@ -27,7 +28,9 @@ Button::Action parseAction(const nlohmann::json& j, Resolver& resolver, const Ty
   }
   if (j.contains("open")) {
     if (!j["open"].is_number_integer()) throw LoadError("an open action needs a build index");
-    return Button::Open{j["open"].get<int>()};
+    const auto index = jsonInt32(j["open"]);
+    if (!index || *index < 0) throw LoadError("build index " + j["open"].dump() + " is out of range");
+    return Button::Open{*index};
   }
   for (const char* key : {"show", "hide"}) {
     if (j.contains(key)) {
@@ -40,24 +43,35 @@ Button::Action parseAction(const nlohmann::json& j, Resolver& resolver, const Ty
 }  // namespace
 
 void Button::describe(TypeBuilder<Button>& t) {
-  t.field("pressable", &Button::pressable);
+  t.about("A UI control: a press runs its onPress actions; a held press ends with its onRelease actions.");
+  t.field("pressable", &Button::pressable).doc("a press does anything at all");
   t.custom("onPress", [](Button& b, const nlohmann::json& j, Resolver& r) {
     if (!j.is_array()) throw LoadError("expected a list of actions");
     const TypeRegistry& registry = b.world().registry();
     b.actions.clear();
     for (const auto& a : j) b.actions.push_back(parseAction(a, r, registry));
   });
+  t.doc("actions run in order on a press: {\"call\": OBJECT, \"op\": \"Type.Operation\"}, {\"open\": INDEX}, "
+        "{\"show\": OBJECT}, {\"hide\": OBJECT}");
   t.custom("onRelease", [](Button& b, const nlohmann::json& j, Resolver& r) {
     if (!j.is_array()) throw LoadError("expected a list of actions");
     const TypeRegistry& registry = b.world().registry();
     b.releaseActions.clear();
     for (const auto& a : j) b.releaseActions.push_back(parseAction(a, r, registry));
   });
-  t.op("Press", [](Button& b) { b.press(); });
+  t.doc("actions, as onPress, run when a held press ends");
+  t.op("Press", [](Button& b) { b.press(); }).doc("presses as a player would (nothing when hidden or not pressable)");
 }
 
 bool Button::press() {
   if (!isLive() || !pressable) return false;
+  // Buttons wired to press each other would otherwise recurse until the stack runs out.
+  if (pressing_) throw Fault("pressed again by its own actions");
+  pressing_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{pressing_};
   run(actions, "press");
   return true;
 }

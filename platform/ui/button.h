@@ -13,20 +13,14 @@ namespace md {
 
 class Button : public Component {
  public:
-  /// Scene-file fields:
-  ///   "pressable"  true|false  a press does anything at all   default true
-  ///   "onPress"    list of actions, each one of:
-  ///       {"call": OBJECT, "op": "Type.Operation"}   call a named operation of a component
-  ///       {"open": INDEX}                            open the scene with that build index
-  ///       {"show": OBJECT} / {"hide": OBJECT}        show or hide an object
-  ///   "onRelease"  list of actions, as "onPress", run when a press ends   default none
-  /// A pointer going down on the button presses it and holds it; going up (wherever the
+  /// Scene-file fields ("pressable", "onPress", "onRelease") are documented at registration
+  /// (docs/components.md). A pointer going down on the button presses it and holds it; going up (wherever the
   /// pointer is by then) releases it. Press-and-hold controls (accelerator, steering) read
   /// isHeld() or act on the two lists.
   static void describe(TypeBuilder<Button>& t);
 
   /// Runs the press actions as a player's press would; false (and nothing done) when the
-  /// button is hidden, switched off or not pressable.
+  /// button is hidden, switched off or not pressable. A Fault when its own actions press it again.
   bool press();
   /// Presses and holds (a pointer went down on it); false when it cannot be pressed.
   bool hold();
@@ -61,6 +55,7 @@ class Button : public Component {
  private:
   void run(const std::vector<Action>& list, const char* step);
   bool held_ = false;
+  bool pressing_ = false;
 };
 
 }  // namespace md

@@ -10,9 +10,11 @@ namespace md {
 
 class Text : public Component {
  public:
-  /// Scene-file fields:
-  ///   "text"  string  what the element shows   default ""
-  static void describe(TypeBuilder<Text>& t) { t.field("text", &Text::text); }
+  /// Scene-file fields are documented at registration (docs/components.md).
+  static void describe(TypeBuilder<Text>& t) {
+    t.about("A UI text element.");
+    t.field("text", &Text::text).doc("what the element shows");
+  }
 
   std::string text;
 };
