@@ -61,6 +61,11 @@ class RawWorld {
     shapes_.push_back(std::move(shape));
     return shapes_.back().get();
   }
+  /// Triangles a mesh shape refers to, kept as long as the shapes.
+  btTriangleMesh* keep(std::unique_ptr<btTriangleMesh> mesh) {
+    meshes_.push_back(std::move(mesh));
+    return meshes_.back().get();
+  }
   /// A fixed solid.
   btRigidBody* addStatic(btCollisionShape* shape, const btTransform& pose) {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
@@ -140,6 +145,7 @@ class RawWorld {
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld world_;
+  std::vector<std::unique_ptr<btTriangleMesh>> meshes_;  // declared first: they outlive the shapes on them
   std::vector<std::unique_ptr<btCollisionShape>> shapes_;
   std::vector<std::unique_ptr<btCollisionObject>> objects_;
   std::vector<Pair> overlapping_, lastOverlapping_, touching_, lastTouching_;

@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "app/game_host.h"
 #include "bench_support.h"
-#include "game/economy/coins.h"
 #include "game/progress/select_car_final.h"
 #include "game/register_game.h"
 #include "platform/log/debug_log.h"
@@ -17,6 +17,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/physics/triangle_mesh_collider.h"
 #include "platform/register_platform.h"
 #include "platform/scene/scene_library.h"
 #include "platform/settings/settings.h"
@@ -124,9 +125,111 @@ struct Drive {
   }
 };
 
-// The free-driving scene with vehicle 3 driving through the row of stored coins and back,
-// kept awake by its speed; the coins stay (the vehicle's coin collector is switched off),
-// so every pass reports their contacts.
+// Raw Bullet holding what the engine's world holds: each static collider at its pose, each
+// rigid body with its solids in a compound at their poses in the body, kinematic bodies and
+// triggers riding on a body carried along after each step as the engine carries them.
+struct Mirror {
+  struct Rider {
+    btCollisionObject* object;
+    btRigidBody* on;
+    btTransform relative;
+  };
+  std::vector<Rider> riders;
+  std::map<const md::RigidBody*, btRigidBody*> bodies;
+  int unmirrored = 0;
+
+  static std::unique_ptr<btCollisionShape> shapeOf(const md::Collider& c, bench::RawWorld& raw) {
+    if (auto* b = dynamic_cast<const md::BoxCollider*>(&c))
+      return std::make_unique<btBoxShape>(btVector3(b->size.x, b->size.y, b->size.z) * 0.5f);
+    if (auto* s = dynamic_cast<const md::SphereCollider*>(&c)) return std::make_unique<btSphereShape>(s->radius);
+    if (auto* t = dynamic_cast<const md::TriangleMeshCollider*>(&c)) {
+      btTriangleMesh* mesh = raw.keep(std::make_unique<btTriangleMesh>());
+      auto at = [&](int32_t i) {
+        const md::Vec3& v = t->vertices[static_cast<std::size_t>(i)];
+        return btVector3(v.x, v.y, v.z);
+      };
+      for (const auto& tri : t->triangles) mesh->addTriangle(at(tri[0]), at(tri[1]), at(tri[2]));
+      return std::make_unique<btBvhTriangleMeshShape>(mesh, true);
+    }
+    return nullptr;
+  }
+  static btTransform pose(const md::SceneObject& o, md::Vec3 center = {0, 0, 0}) {
+    const md::Vec3 p = o.position();
+    const md::Quat q = o.rotation();
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)) *
+           btTransform(btQuaternion::getIdentity(), btVector3(center.x, center.y, center.z));
+  }
+
+  Mirror(md::World& world, bench::RawWorld& raw) {
+    std::map<const md::RigidBody*, btCompoundShape*> compounds;
+    std::vector<std::pair<const md::Collider*, const md::RigidBody*>> triggers;
+    std::vector<const md::RigidBody*> order;
+    for (md::SceneObject* o : world.objects())
+      for (const auto& comp : o->components()) {
+        auto* c = dynamic_cast<const md::Collider*>(comp.get());
+        if (!c || !c->isLive()) continue;
+        const md::RigidBody* body = c->attachedBody();
+        if (c->isTrigger) {
+          triggers.emplace_back(c, body);
+          continue;
+        }
+        auto shape = shapeOf(*c, raw);
+        if (!shape) {
+          ++unmirrored;
+          continue;
+        }
+        btCollisionShape* kept = raw.keep(std::move(shape));
+        if (!body) {
+          raw.addStatic(kept, pose(*o, c->center));
+          continue;
+        }
+        if (!compounds.count(body)) {
+          compounds[body] = static_cast<btCompoundShape*>(raw.keep(std::make_unique<btCompoundShape>(false)));
+          order.push_back(body);
+        }
+        compounds[body]->addChildShape(pose(body->object()).inverse() * pose(*o, c->center), kept);
+      }
+    for (const md::RigidBody* body : order) {
+      btRigidBody* rb = raw.addBody(compounds[body], body->isKinematic ? 0 : body->mass, pose(body->object()));
+      if (body->isKinematic) {
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb->setActivationState(DISABLE_DEACTIVATION);
+      }
+      bodies[body] = rb;
+    }
+    // Kinematic bodies under another body ride on it, as the engine moves them with it.
+    for (const md::RigidBody* body : order) {
+      if (!body->isKinematic || !body->object().parent()) continue;
+      for (const md::SceneObject* up = body->object().parent(); up; up = up->parent())
+        if (const auto* carrier = up->get<md::RigidBody>(); carrier && bodies.count(carrier)) {
+          riders.push_back({bodies[body], bodies[carrier], pose(carrier->object()).inverse() * pose(body->object())});
+          break;
+        }
+    }
+    for (const auto& [c, body] : triggers) {
+      auto shape = shapeOf(*c, raw);
+      if (!shape) {
+        ++unmirrored;
+        continue;
+      }
+      btCollisionObject* t = raw.addTrigger(raw.keep(std::move(shape)), pose(c->object(), c->center));
+      if (body && bodies.count(body))
+        riders.push_back({t, bodies[body], pose(body->object()).inverse() * pose(c->object(), c->center)});
+    }
+  }
+  /// After a step: what rides on a body follows it.
+  void carry(bench::RawWorld& raw) {
+    for (const Rider& r : riders) {
+      r.object->setWorldTransform(r.on->getWorldTransform() * r.relative);
+      raw.world().updateSingleAabb(r.object);
+    }
+  }
+};
+
+// The free-driving scene with vehicle 3 driving through the row of stored coins and back
+// as a body given its speed at every step (its vehicle controller, driving input and coin
+// collector switched off, so the coins stay and every pass reports their contacts),
+// against raw Bullet holding the same bodies and colliders.
 void PhysicsFreeDrivingStep(benchmark::State& state) {
   Engine e;
   e.scenes = std::make_unique<md::SceneLibrary>(app::dataDir() + "/scenes");
@@ -140,36 +243,33 @@ void PhysicsFreeDrivingStep(benchmark::State& state) {
     state.SkipWithError("no vehicle in the free-driving scene");
     return;
   }
-  car->get<game::Coins>()->setEnabled(false);
+  for (const auto& c : car->components())
+    if (c->typeName() == "Vehicle" || c->typeName() == "VehicleInput" || c->typeName() == "Coins") c->setEnabled(false);
   car->add<BeginCounter>();
-  const md::Vec3 start{-150, 0.05f, 60};
-  car->setPosition(start);
+  car->setPosition({-150, 0.05f, 60});
+  car->setRotation(md::identity());
+  e.step();
 
   bench::RawWorld raw;
-  addRawGround(raw);
-  int triggers = 0;
-  for (md::SceneObject* o : e.world->objects()) {
-    auto* sphere = o->get<md::SphereCollider>();
-    if (!sphere || !sphere->isTrigger || !sphere->isLive()) continue;
-    const md::Vec3 p = o->position();
-    raw.addTrigger(raw.keep(std::make_unique<btSphereShape>(sphere->radius)),
-                   btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-    ++triggers;
-  }
-  Drive d{car, addRawCar(raw, start)};
+  Mirror mirror(*e.world, raw);
+  Drive d{car, mirror.bodies.at(car->get<md::RigidBody>())};
+  d.rawCar->setActivationState(DISABLE_DEACTIVATION);
+  auto rawStep = [&] {
+    d.raw(raw);
+    mirror.carry(raw);
+  };
   for (int i = 0; i < 50; ++i) {
     d.ours(e);
-    d.raw(raw);
+    rawStep();
   }
   const long oursBefore = car->get<BeginCounter>()->begins;
   const long rawBefore = raw.triggerBegins();
-  bench::compare(state, 2.0, [&] { d.ours(e); }, [&] { d.raw(raw); });
-  car->get<BeginCounter>()->begins -= oursBefore;
-  state.counters["triggers"] = triggers;
-  state.counters["objects"] = static_cast<double>(e.world->objects().size());
+  bench::compare(state, 2.0, [&] { d.ours(e); }, rawStep);
   const double n = static_cast<double>(state.iterations()) * 32;
-  state.counters["ours_begins_per_kstep"] = static_cast<double>(car->get<BeginCounter>()->begins) * 1000 / n;
+  state.counters["ours_begins_per_kstep"] = static_cast<double>(car->get<BeginCounter>()->begins - oursBefore) * 1000 / n;
   state.counters["raw_begins_per_kstep"] = static_cast<double>(raw.triggerBegins() - rawBefore) * 1000 / n;
+  state.counters["bodies"] = static_cast<double>(mirror.bodies.size());
+  state.counters["unmirrored"] = mirror.unmirrored;
 }
 BENCHMARK(PhysicsFreeDrivingStep)->Unit(benchmark::kMicrosecond);
 

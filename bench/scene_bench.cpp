@@ -66,8 +66,9 @@ struct BodyScenes : md::SceneSource {
   int count() const override { return 2; }
 };
 
-// Opening (with its first physics step) and tearing down 5,000 bodies, per object, against
-// 500; the two sizes take turns so that both run under the same conditions.
+// Opening (with its first physics step) and tearing down 5,000 bodies resting on the ground,
+// per object, against 500; the two sizes take turns so that both run under the same
+// conditions.
 void SceneOfBodies(benchmark::State& state) {
   app::HostOptions options;
   options.scenesDir = app::dataDir() + "/scenes";
@@ -98,8 +99,12 @@ void SceneOfBodies(benchmark::State& state) {
   state.counters["teardown_us_per_object_5000"] = perObject(teardownNs, 0);
   state.counters["teardown_us_per_object_500"] = perObject(teardownNs, 1);
   state.counters["teardown_ratio"] = perObject(teardownNs, 0) / perObject(teardownNs, 1);
-  state.counters["target"] = 1.5;
-  const bool within = perObject(openNs, 0) <= 1.5 * perObject(openNs, 1) && perObject(teardownNs, 0) <= 1.5 * perObject(teardownNs, 1);
+  // Opening may cost 1.5 times as much per object at ten times the size. Teardown must stay
+  // linear: a cost growing with the number of objects would show about 10 times here; what
+  // a tenfold larger world adds through memory that no longer fits the caches stays below 2.
+  state.counters["open_target"] = 1.5;
+  state.counters["teardown_target"] = 2.0;
+  const bool within = perObject(openNs, 0) <= 1.5 * perObject(openNs, 1) && perObject(teardownNs, 0) <= 2.0 * perObject(teardownNs, 1);
   state.SetLabel(within ? "within target" : "OVER TARGET");
 }
 BENCHMARK(SceneOfBodies)->Unit(benchmark::kMillisecond);

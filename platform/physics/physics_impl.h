@@ -201,6 +201,7 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> awakeBySync;   // woken by game code since the last step
   std::vector<uint32_t> retiredBodies;  // handles free again after the next write-back
   std::vector<uint32_t> cellsToSync;
+  std::vector<uint32_t> homeless;  // colliders whose body went while they were being switched off
   std::vector<ObjectRef> reparentedRoots;
   std::vector<SceneObject*> moved;     // scratch for followed objects that moved
   bool detectionStale = true;          // Bullet's contacts no longer match the poses

@@ -274,9 +274,15 @@ void PhysicsWorld::removeBody(RigidBody& b) {
   std::unique_ptr<BodyEntry> gone = std::move(m.bodies[be.handle]);
   // Reused only after the next write-back, which may still name it in its lists.
   m.retiredBodies.push_back(gone->handle);
-  // Its colliders fall to the next body up, or stand still.
+  // Its colliders fall to the next body up, or stand still. Those on objects being hidden
+  // or removed with it are switched off next: they wait for a home until the next sync.
   for (uint32_t h : carried) {
     ColliderEntry& e = *m.collider(h);
+    e.body = kNone;
+    if (!e.collider->object().activeInHierarchy()) {
+      m.homeless.push_back(h);
+      continue;
+    }
     e.body = m.resolveBody(*e.collider);
     m.enterHome(e);
   }
@@ -553,6 +559,13 @@ btRigidBody* PhysicsWorld::bulletBody(const RigidBody& body) const {
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() const { return *impl_->dynamics; }
 
 void PhysicsWorld::Impl::sync() {
+  // Colliders left by a body that went, still switched on after all.
+  for (uint32_t h : homeless)
+    if (ColliderEntry* e = collider(h); e && e->home == ColliderEntry::Home::None) {
+      e->body = resolveBody(*e->collider);
+      enterHome(*e);
+    }
+  homeless.clear();
   // Attachments follow the hierarchy where game code changed it.
   if (!reparentedRoots.empty()) {
     std::vector<ObjectRef> roots;
