@@ -231,6 +231,34 @@ TEST_F(PhysicsWorldTest, AColliderGivenAnotherParentMovesWithItsNewBody) {
   EXPECT_EQ(hit->collider, plate.get<md::Collider>());
 }
 
+TEST_F(PhysicsWorldTest, ABodySwitchedOffLeavesItsCollidersStandingWhereTheyAre) {
+  md::SceneObject& cart = make("Cart", {0, 0, 0}, box({1, 1, 1}), nullptr, true, {2, 0, 0});
+  make("Pole", {0, 2, 0}, box({0.2f, 2, 0.2f}), &cart);
+  stepTo(10);
+  const float x = cart.position().x;
+  ASSERT_NEAR(x, 0.4f, kTol);
+  cart.get<md::RigidBody>()->setEnabled(false);
+  stepTo(20);
+  EXPECT_EQ(cart.position().x, x);
+  for (const char* name : {"Cart", "Pole"}) {
+    SCOPED_TRACE(name);
+    const md::SceneObject& o = *world->find(name);
+    const auto hit = physics->lineCast(o.position() + md::Vec3(0, 0, -5), o.position() + md::Vec3(0, 0, 5),
+                                       md::PhysicsWorld::kAllLayers);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, o.get<md::Collider>());
+    EXPECT_EQ(hit->collider->attachedBody(), nullptr);
+  }
+  // Hidden and shown again, the cart moves on as a body.
+  cart.setActive(false);
+  cart.setActive(true);
+  cart.get<md::RigidBody>()->setEnabled(true);
+  cart.get<md::RigidBody>()->setVelocity({2, 0, 0});
+  stepTo(30);
+  EXPECT_NEAR(cart.position().x, x + 0.4f, kTol);
+  expectNear(world->find("Pole")->position(), cart.position() + md::Vec3(0, 2, 0));
+}
+
 TEST_F(PhysicsWorldTest, ABulletBodyIsHandedOutReadyWithItsMassAndShape) {
   md::World::Batch batch(*world);
   md::SceneObject& o = batch.create("Chassis");
