@@ -16,8 +16,9 @@ namespace {
 
 constexpr int kFreeDriving = 4;
 
-// A whole frame at 60 Hz of the free-driving scene, vehicle 3 driving back and forth along
-// the row of stored coins (its coin collector off, so the coins stay).
+// A whole frame at 60 Hz of the free-driving scene, vehicle 3 (its vehicle controller
+// running) given its speed each frame to drive back and forth along the row of stored coins
+// (its coin collector off, so the coins stay).
 void FreeDrivingFrame(benchmark::State& state) {
   app::HostOptions options;
   options.scenesDir = app::dataDir() + "/scenes";
