@@ -5,6 +5,7 @@
 // The figures are in docs/world-generator.md ("Frame cost").
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ constexpr SceneRun kScenes[] = {
     {9, "Level5", "Level5Route", 60}};
 
 constexpr float kFrame = 1.0f / 60;
+// The most a frame of logic and physics may take on this machine, whatever the scene.
+constexpr double kFrameBudgetUs = 1000;
 
 app::HostOptions options() {
   app::HostOptions o;
@@ -54,8 +57,12 @@ void SceneFrame(benchmark::State& state, SceneRun run) {
   };
   begin();
   int frames = 0;
+  double ns = 0;
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     host->frame(kFrame);
+    ns += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
     // A run is a minute or two; start it again rather than measure a vehicle standing at its end.
     if (++frames == 60 * 60) {
       state.PauseTiming();
@@ -64,7 +71,11 @@ void SceneFrame(benchmark::State& state, SceneRun run) {
       state.ResumeTiming();
     }
   }
+  const double frameUs = ns / static_cast<double>(state.iterations()) / 1000;
   state.counters["objects"] = static_cast<double>(host->world().objects().size());
+  state.counters["frame_us"] = frameUs;
+  state.counters["target_us"] = kFrameBudgetUs;
+  state.SetLabel(frameUs <= kFrameBudgetUs ? "within target" : "OVER TARGET");
 }
 
 const bool kRegistered = [] {
