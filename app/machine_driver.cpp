@@ -12,10 +12,10 @@ std::string takeTheWheel(md::SceneObject& vehicle, md::SceneObject& route, float
   if (!vehicle.get<md::Vehicle>()) return "'" + vehicle.path() + "' carries no Vehicle";
   const md::TypeInfo* aiType = vehicle.world().registry().find(typeid(md::VehicleAI));
   if (!aiType) return "no VehicleAI type is registered";
-  if (auto* input = vehicle.get<md::VehicleInput>()) input->setEnabled(false);
   auto* ai = vehicle.get<md::VehicleAI>();
   if (!ai) ai = static_cast<md::VehicleAI*>(&vehicle.add(*aiType));
-  // Switched off while it is set up, so it starts afresh from the first waypoint.
+  // Switched off while it is set up, so it starts afresh from the first waypoint; a speed it
+  // refuses leaves it off and the player's input as it was.
   ai->setEnabled(false);
   ai->target = nullptr;
   ai->targetTag.clear();
@@ -24,6 +24,7 @@ std::string takeTheWheel(md::SceneObject& vehicle, md::SceneObject& route, float
   ai->cruiseSpeed = cruise;
   ai->cornerSpeed = corner;
   if (std::string fault = aiType->validate(*ai); !fault.empty()) return "VehicleAI: " + fault;
+  if (auto* input = vehicle.get<md::VehicleInput>()) input->setEnabled(false);
   ai->setEnabled(true);
   return {};
 }
