@@ -480,18 +480,31 @@ json storedCoins() {
   return all;
 }
 
-// The machine driver's way for the cargo run: from the spawn point (heading east) right
-// into the avenue, south down the avenue and the south spur past the farm's load point
-// (Load3), left onto the ring road, round its south-east bend and north to the market's
-// delivery point.
+// The machine driver's ways for the cargo run, in two legs, since a piece drops into the
+// bed only while the vehicle stands at the load point. `CargoRoute`: from the spawn point
+// (heading east) right into the avenue and down the south spur to the farm's load point
+// Load3, ending so that the vehicle stops on it. `DeliveryRoute`: on down
+// the spur, left onto the ring road, round its south-east bend and north through the
+// market's delivery point.
 json cargoRoute() {
+  // The driver counts its last point reached 6 m short of it and brakes from there, so the
+  // last point lies short of the load point's middle by about what that braking takes.
+  const V last = kLoad[2] + V{0, 0, 3.5};
   std::vector<V> points{{4, 0, -3}, {2, 0, -10}};
-  Line way = filleted({{0, 0, -14}, {0, 0, -470}, {120, 0, -470}}, 25, 6);
-  // Round the bend the way the ring itself bends.
-  const Line bend = filleted({{120, 0, -470}, {330, 0, -470}, {470, 0, -330}, {470, 0, -130}}, 90, 6);
-  way.insert(way.end(), bend.begin() + 1, bend.end());
-  for (const Station& st : stations(way, 15, 6)) points.push_back(st.at);
+  for (const Station& st : stations(Line{{0, 0, -14}, last}, 15, 6)) points.push_back(st.at);
+  if (flatLength(points.back() - last) > 1) points.push_back(last);
   return route("CargoRoute", points);
+}
+
+json deliveryRoute() {
+  Line way = filleted({kLoad[2] - V{0, 0, 12}, {0, 0, -470}, {120, 0, -470}}, 25, 6);
+  // Round the bend the way the ring itself bends.
+  const Line bend = filleted({{120, 0, -470}, {330, 0, -470}, {470, 0, -330}, kDeliver + V{0, 0, 12}}, 90, 6);
+  way.insert(way.end(), bend.begin() + 1, bend.end());
+  std::vector<V> points;
+  for (const Station& st : stations(way, 15, 0)) points.push_back(st.at);
+  points.push_back(kDeliver + V{0, 0, 12});
+  return route("DeliveryRoute", points);
 }
 
 }  // namespace
@@ -509,7 +522,7 @@ json townFile() {
   child(town, stuntPark());
   child(town, streetRamp());
   child(town, propsPart());
-  return {{"include", {"materials.json"}}, {"templates", {town, storedCoins(), cargoRoute()}}};
+  return {{"include", {"materials.json"}}, {"templates", {town, storedCoins(), cargoRoute(), deliveryRoute()}}};
 }
 
 }  // namespace worldgen
