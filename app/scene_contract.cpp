@@ -168,16 +168,17 @@ std::vector<ContractNeed> makeContract() {
     by(n, "Arrow");
     n.sole = true;
   }
+  // Only a vehicle with a load bed carries the hold point; a press without one does nothing.
   {
     ContractNeed& n = add(tag("Dest", "the hold point of picked-up objects"));
     by(n, "PickUp");
-    n.sole = true;
+    n.sole = n.optional = true;
   }
   {
     ContractNeed& n = add(name("TheDest", "the hold point picked-up objects ride on"));
     by(n, "PickUp");
     n.tagged = "Dest";
-    n.sole = true;
+    n.sole = n.optional = true;
   }
   for (const char* model : {"PortbagajDeschis", "PortbagajInchis"}) {
     ContractNeed& n = add(name(model, "the open and closed trunk models"));
@@ -413,7 +414,7 @@ void ContractCheck::scene(int index, int count, const std::string& file, const m
         for (md::SceneObject* o : view.objects)
           if ((n.lookup == Lookup::Name ? o->name() : o->tag()) == word) found.push_back(o);
         if (found.empty()) {
-          if (n.kept && holderKept_) continue;
+          if ((n.kept && holderKept_) || n.optional) continue;
           fail("no " + what);
         }
         if (n.sole && found.size() > 1)
@@ -483,6 +484,7 @@ std::string demands(const ContractNeed& n) {
   if (!n.colliderTag.empty()) parts.push_back("carries a collider");
   if (n.reachable) parts.push_back("reachable");
   if (n.kept) parts.push_back("or kept from scene 0");
+  if (n.optional) parts.push_back("where there is one");
   std::string out;
   for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
   return out.empty() ? "present" : out;

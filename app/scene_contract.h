@@ -33,6 +33,7 @@ struct ContractNeed {
   std::string colliderTag; ///< a collider of any kind tagged this (+ N) sits on it or below it
   bool reachable = false;  ///< those triggers lie where a vehicle gets (docs/scene-contract.md)
   bool kept = false;       ///< may be the holder kept alive from scene 0
+  bool optional = false;   ///< the looking component copes without it: only checked when present
   /// Applies only to scenes that hold an object tagged this word + first..last (e.g. stored coins).
   std::string whenTagged;
   int whenFirst = 0, whenLast = 0;

@@ -396,7 +396,7 @@ json propsPart() {
   for (int f = 0; f < 4; ++f) {
     const V side = kLoad[f] + (f == 0 || f == 1 ? V{12, 0, 12} : V{f == 2 ? -14.0 : 14.0, 0, 10});
     for (int i = 0; i < 4; ++i)
-      child(all, crate("Crate" + std::to_string(++crates), side + V{(i % 2) * 1.2, (i / 2) * 0.9, 0}, 0));
+      child(all, crate("FarmCrate" + std::to_string(++crates), side + V{(i % 2) * 1.2, (i / 2) * 0.9, 0}, 0));
     for (int i = 0; i < 3; ++i) child(all, hayBale("HayBale" + std::to_string(++bales), side + V{-6.0, 0, i * 2.0}, 90));
   }
   return all;
