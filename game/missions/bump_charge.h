@@ -1,0 +1,30 @@
+// What costs the pending pay: a solid bump of the player's vehicle into an obstacle calls
+// Minuszece on the vehicle's PendingMoney (docs/cargo.md).
+#pragma once
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/registry.h"
+#include "platform/physics/collider.h"
+
+namespace game {
+
+class BumpCharge : public md::Component {
+ public:
+  /// Fields are documented at registration (docs/components.md).
+  static void describe(md::TypeBuilder<BumpCharge>& t);
+
+  /// A solid contact beginning with a collider tagged `obstacleTag` at a closing speed of at
+  /// least `minImpactSpeed` calls Minuszece once.
+  void onCollisionEnter(const md::Collision& collision) override;
+
+  /// How fast the two sides close along the contact normal (the largest over the points);
+  /// 0 when they part or slide.
+  static float closingSpeed(const md::Collision& collision);
+
+  std::string obstacleTag = "Obstacle";
+  float minImpactSpeed = 3.0f;
+};
+
+}  // namespace game
