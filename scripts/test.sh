@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds, runs the unit tests, scenario scripts
-# and scene checks; then the same again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# and scene checks; then the same again under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then each fuzz target for a short, bounded time (docs/fuzzing.md).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -14,3 +15,6 @@ echo "== build and test with sanitizers =="
 "$root/scripts/build.sh" "$root/build-sanitize" -DMD_SANITIZE=ON -DMD_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+
+echo "== fuzz =="
+"$root/scripts/fuzz.sh" 20

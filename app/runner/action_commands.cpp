@@ -1,5 +1,5 @@
 // Commands that act on the program: store, open, frames, seconds, restart, press, call,
-// set, place and velocity.
+// set, place and velocity (and `ad`, in ad_commands.cpp).
 #include "app/runner/command_table.h"
 #include "app/runner/field_values.h"
 #include "app/runner/values.h"
@@ -11,8 +11,7 @@ namespace app {
 namespace {
 
 md::Vec3 vec3At(const Args& a, std::size_t i) {
-  return {static_cast<float>(parseNumber(a[i])), static_cast<float>(parseNumber(a[i + 1])),
-          static_cast<float>(parseNumber(a[i + 2]))};
+  return {parseFloat(a[i]), parseFloat(a[i + 1]), parseFloat(a[i + 2])};
 }
 
 // The component of `type` on the object `arg` names.
@@ -128,6 +127,11 @@ const std::vector<CommandDef>& actionCommands() {
       {"set", "set OBJECT TYPE.FIELD VALUE", true, parseSet},
       {"place", "place OBJECT X Y Z | place OBJECT at OTHER", true, parsePlace},
       {"velocity", "velocity OBJECT X Y Z", true, parseVelocity},
+      {"ad",
+       "ad ready PLACEMENT yes|no | ad outcome PLACEMENT finished|skipped|failed|other | ad finish | ad skip | "
+       "ad load banner|bannerInterstitial succeeds|fails MESSAGE | ad press banner|bannerInterstitial | "
+       "ad close bannerInterstitial",
+       true, parseAdCommand},
   };
   return table;
 }

@@ -97,9 +97,15 @@ Run parseLog(const Args& a) {
   const int32_t want = parseCount(a[a.size() - 1]);
   return [errorsOnly, line, want](Session& s) {
     const auto level = errorsOnly ? std::optional<md::LogLevel>(md::LogLevel::Error) : std::nullopt;
-    const auto got = static_cast<long>(s.host().log().count(line, level));
-    s.expect(got == want, "expected " + std::string(errorsOnly ? "error " : "") + "log line " + quoted(line) + " " +
-                              times(want) + ", got " + times(got));
+    const std::string expected =
+        "expected " + std::string(errorsOnly ? "error " : "") + "log line " + quoted(line) + " " + times(want);
+    const auto got = s.host().log().exactCount(line, level);
+    if (!got) {
+      s.expect(false, expected + ", but the log had stopped counting lines it had not seen before (it counts " +
+                          std::to_string(md::DebugLog::kCountedLines) + " different lines at most)");
+      return;
+    }
+    s.expect(static_cast<long>(*got) == want, expected + ", got " + times(static_cast<long>(*got)));
   };
 }
 
@@ -165,8 +171,7 @@ PoseArgs parsePose(const Args& a, float defaultTolerance) {
     next = 3;
   } else {
     if (a.size() < 4) throw ScriptError("usage: " + a.usage);
-    p.value = {static_cast<float>(parseNumber(a[1])), static_cast<float>(parseNumber(a[2])),
-               static_cast<float>(parseNumber(a[3]))};
+    p.value = {parseFloat(a[1]), parseFloat(a[2]), parseFloat(a[3])};
     next = 4;
   }
   if (a.size() > next) p.tolerance = static_cast<float>(parseNonNegative(a[next]));
@@ -306,6 +311,11 @@ const std::vector<CommandDef>& expectCommands() {
       {"played", "expect played OBJECT N", false, parsePlayed},
       {"volume", "expect volume X", false, parseVolume},
       {"material", "expect material NAME R,G,B,A", false, parseMaterial},
+      {"ads",
+       "expect ads asked PLACEMENT N | expect ads shown PLACEMENT|bannerInterstitial N | "
+       "expect ads requested banner|bannerInterstitial N | expect ads live banner|bannerInterstitial N | "
+       "expect ads initialised video|banner N | expect ads playing PLACEMENT|none",
+       false, parseExpectAds},
   };
   return table;
 }

@@ -1,12 +1,18 @@
 #include "app/runner/session.h"
 
+#include <limits>
+
 #include "app/runner/object_args.h"
+#include "app/runner/script_error.h"
+#include "app/runner/values.h"
 
 namespace app {
 
 namespace {
 // Sums of float frame times drift a little; a wait this close to its end counts as over.
 constexpr double kTimeSlack = 1e-6;
+// The most frames one "seconds" may run: as many as "frames" may.
+constexpr long kMaxFrames = std::numeric_limits<int32_t>::max();
 }  // namespace
 
 Session::Session(const RunOptions& options, std::ostream& out, std::ostream& err)
@@ -46,7 +52,10 @@ void Session::launch() {
     if (l.level != md::LogLevel::Error) return;
     err_ << file_;
     if (line_ > 0) err_ << ":" << line_;
-    err_ << ": game error: " << l.text << "\n";
+    err_ << ": game error: " << l.text;
+    // A line written again and again is echoed at its 10th, 100th, ... writing.
+    if (l.repeats > 1) err_ << " (" << l.repeats << " times)";
+    err_ << "\n";
   });
   host_->setStoreListener([this](const std::string& key, int32_t value) { transcript_.stored(key, value); });
   host_->world().setSceneOpenedListener(
@@ -61,8 +70,14 @@ void Session::runFrames(long n) {
 }
 
 void Session::runSeconds(double s) {
+  if (s * options_.fps > kMaxFrames)
+    throw ScriptError("seconds " + formatNumber(s) + " would take more than " + std::to_string(kMaxFrames) + " frames");
   double passed = 0;
+  long frames = 0;
   while (passed + kTimeSlack < s) {
+    // A time scale near zero would let game time crawl for ever.
+    if (++frames > kMaxFrames)
+      throw ScriptError("seconds " + formatNumber(s) + " did not pass within " + std::to_string(kMaxFrames) + " frames");
     host_->frame(frameTime_);
     const md::Time& t = world().time();
     passed += t.deltaTime > 0 ? t.deltaTime : t.unscaledDeltaTime;

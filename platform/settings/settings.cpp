@@ -1,8 +1,9 @@
 #include "platform/settings/settings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "platform/core/input_file.h"
 
 namespace md {
 
@@ -22,22 +23,24 @@ void flatten(const nlohmann::json& j, const std::string& prefix, const std::stri
 }  // namespace
 
 Settings Settings::load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path + ": cannot open settings file");
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(path + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json j = readJsonFile(path, "settings file", kMaxSettingsFileBytes);
   if (!j.is_object()) throw std::runtime_error(path + ": settings must be a JSON object");
   Settings s;
   flatten(j, "", path, s.values_);
+  for (const auto& [name, value] : s.values_) s.origins_[name] = path;
   return s;
 }
 
 void Settings::merge(const Settings& overrides) {
-  for (const auto& [k, v] : overrides.values_) values_[k] = v;
+  for (const auto& [k, v] : overrides.values_) {
+    values_[k] = v;
+    origins_[k] = overrides.origin(k);
+  }
+}
+
+std::string Settings::origin(const std::string& name) const {
+  auto it = origins_.find(name);
+  return it == origins_.end() ? "settings" : it->second;
 }
 
 std::string Settings::get(const std::string& name, const std::string& fallback) const {
