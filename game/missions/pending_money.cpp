@@ -22,7 +22,7 @@ void PendingMoney::describe(md::TypeBuilder<PendingMoney>& t) {
   t.field("pendingmoney", &PendingMoney::pendingmoney)
       .doc("the pending pay: 130 after a load, less 10 per Minuszece, 0 after a payment; may go below 0");
   t.field("moneyclass", &PendingMoney::moneyclass).doc("the wallet that pays on arrival");
-  t.op("Minuszece", &PendingMoney::Minuszece).doc("lowers the pending pay by 10 (no lower bound)");
+  t.op("Minuszece", &PendingMoney::Minuszece).doc("lowers the pending pay by 10, below 0 too");
 }
 
 void PendingMoney::onTriggerEnter(md::Collider& other) {
