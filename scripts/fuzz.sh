@@ -11,10 +11,11 @@ seconds="${1:-20}"
 [ $# -gt 0 ] && shift
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(scene_file scenario_script settings)
-dir="$root/build-fuzz"
+# The same instrumented tree as the sanitizer tests of scripts/test.sh, so neither builds twice.
+dir="$root/build-sanitize"
 
 command -v clang++-16 >/dev/null || { echo "fuzz: clang++-16 is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
-"$root/scripts/build.sh" "$dir" -DCMAKE_CXX_COMPILER=clang++-16 -DMD_FUZZ=ON -DMD_BUILD_TESTS=OFF -DMD_BUILD_BENCH=OFF
+"$root/scripts/build.sh" "$dir" -DCMAKE_CXX_COMPILER=clang++-16 -DMD_FUZZ=ON -DMD_BUILD_BENCH=OFF
 "$dir/fuzz/fuzz_dictionaries" "$dir/fuzz/dict"
 
 # An input that takes longer than this (seconds) is a fault. Generous, so a loaded machine
