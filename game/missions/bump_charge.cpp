@@ -19,7 +19,7 @@ void BumpCharge::describe(md::TypeBuilder<BumpCharge>& t) {
       .doc("metres per second at which the two sides must close along the contact normal; not negative");
   t.validate([](const BumpCharge& c) {
     return std::isfinite(c.minImpactSpeed) && c.minImpactSpeed >= 0 ? std::string()
-                                                                     : "field 'minImpactSpeed' must not be negative";
+                                                                     : "field 'minImpactSpeed' must be 0 or more";
   });
 }
 

@@ -2,6 +2,8 @@
 // the bump charge.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "cargo_test_support.h"
 #include "game/missions/bump_charge.h"
 #include "game/missions/deschide_portbagajul.h"
@@ -169,6 +171,24 @@ TEST(BumpChargeTest, AHardBumpIntoAnObstacleCostsTenOfThePendingPay) {
   }
   charge.onCollisionEnter(md::Collision{});  // no partner, no points
   EXPECT_EQ(s.pending->pendingmoney, 110);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CargoSceneChecksTest, AMissingPieceTemplateAndANegativeImpactSpeedAreRefused) {
+  mdtest::TestWorld tw;
+  tw.withGameTypes();
+  const md::TypeInfo& cycle = *tw.registry.find("LoadWatermelon");
+  EXPECT_EQ(cycle.validate(*cycle.create()), "field 'Watermelon' needs the cargo-piece template");
+  const md::TypeInfo& bump = *tw.registry.find("BumpCharge");
+  auto charge = bump.create();
+  EXPECT_EQ(bump.validate(*charge), "");
+  for (float bad : {-1.0f, std::nanf("")}) {
+    static_cast<game::BumpCharge&>(*charge).minImpactSpeed = bad;
+    EXPECT_EQ(bump.validate(*charge), "field 'minImpactSpeed' must be 0 or more") << bad;
+  }
 }
 
 }  // namespace
