@@ -9,6 +9,7 @@
 namespace md {
 
 void registerPhysicsTypes(TypeRegistry& registry);  // platform/physics/register_physics.cpp
+void registerVehicleTypes(TypeRegistry& registry);  // platform/vehicle/register_vehicle.cpp
 
 void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Text>("Text");
@@ -16,6 +17,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<AudioSource>("AudioSource");
   registry.add<MeshRenderer>("MeshRenderer");
   registerPhysicsTypes(registry);
+  registerVehicleTypes(registry);
 }
 
 }  // namespace md

@@ -1,6 +1,7 @@
 // Commands that act on the program: store, open, frames, seconds, restart, press, call,
-// set, place and velocity (and `ad`, in ad_commands.cpp).
+// set, place, rotate and velocity (and `ad`, in ad_commands.cpp).
 #include "app/runner/command_table.h"
+#include "app/runner/conditions.h"
 #include "app/runner/field_values.h"
 #include "app/runner/values.h"
 #include "platform/physics/rigid_body.h"
@@ -46,6 +47,13 @@ Run parseFrames(const Args& a) {
 }
 
 Run parseSeconds(const Args& a) {
+  if (a.size() > 1) {
+    // seconds S until CONDITION: stops early once the condition holds.
+    if (a[1] != "until") throw ScriptError("usage: " + a.usage);
+    const double seconds = parseNonNegative(a[0]);
+    const Condition c = parseCondition(std::vector<std::string>(a.words.begin() + 2, a.words.end()));
+    return [seconds, c](Session& s) { s.runSeconds(seconds, [&] { return c.holds(s); }); };
+  }
   a.expectCount(1, 1);
   const double seconds = parseNonNegative(a[0]);
   return [seconds](Session& s) { s.runSeconds(seconds); };
@@ -83,6 +91,11 @@ Run parseSet(const Args& a) {
   const std::string text = a[2];
   return [arg, typeName, fieldName, text](Session& s) {
     const md::TypeInfo& type = requireType(s.world(), typeName);
+    if (fieldName == kEnabledField && !type.field(fieldName)) {
+      // The component's own on/off flag, as a scene file's "enabled" sets it.
+      componentOfType(s, arg, type).setEnabled(parseBool(text));
+      return;
+    }
     const md::FieldInfo* field = type.field(fieldName);
     if (!field) throw ScriptError(type.name() + " has no field '" + fieldName + "'");
     md::Component& c = componentOfType(s, arg, type);
@@ -106,6 +119,13 @@ Run parsePlace(const Args& a) {
   return [arg, p](Session& s) { s.object(arg).setPosition(p); };
 }
 
+Run parseRotate(const Args& a) {
+  a.expectCount(4, 4);
+  const std::string arg = a[0];
+  const md::Vec3 e = vec3At(a, 1);
+  return [arg, e](Session& s) { s.object(arg).setRotation(md::euler(e)); };
+}
+
 Run parseVelocity(const Args& a) {
   a.expectCount(4, 4);
   const std::string arg = a[0];
@@ -120,12 +140,13 @@ const std::vector<CommandDef>& actionCommands() {
       {"store", "store KEY VALUE", true, parseStore},
       {"open", "open INDEX", true, parseOpen},
       {"frames", "frames N", false, parseFrames},
-      {"seconds", "seconds S", false, parseSeconds},
+      {"seconds", "seconds S [until touching A B | until near A B METRES]", false, parseSeconds},
       {"restart", "restart", false, parseRestart},
       {"press", "press OBJECT", true, parsePress},
       {"call", "call OBJECT TYPE.OPERATION", true, parseCall},
       {"set", "set OBJECT TYPE.FIELD VALUE", true, parseSet},
       {"place", "place OBJECT X Y Z | place OBJECT at OTHER", true, parsePlace},
+      {"rotate", "rotate OBJECT X Y Z", true, parseRotate},
       {"velocity", "velocity OBJECT X Y Z", true, parseVelocity},
       {"ad",
        "ad ready PLACEMENT yes|no | ad outcome PLACEMENT finished|skipped|failed|other | ad finish | ad skip | "

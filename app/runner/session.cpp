@@ -1,5 +1,6 @@
 #include "app/runner/session.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "app/runner/object_args.h"
@@ -11,6 +12,8 @@ namespace app {
 namespace {
 // Sums of float frame times drift a little; a wait this close to its end counts as over.
 constexpr double kTimeSlack = 1e-6;
+// Holds use fingers 1, 2, ...; pointer 0 (the mouse) is left to `pointer down|up`.
+constexpr int kFirstFinger = 1;
 // The most frames one "seconds" may run: as many as "frames" may.
 constexpr long kMaxFrames = std::numeric_limits<int32_t>::max();
 }  // namespace
@@ -41,6 +44,7 @@ void Session::restart() {
 void Session::launch() {
   // The old program is gone before the new one opens the same store file.
   host_.reset();
+  fingers_.clear();
   HostOptions ho;
   ho.scenesDir = options_.scenesDir;
   ho.storePath = options_.storePath;
@@ -69,12 +73,13 @@ void Session::runFrames(long n) {
   for (long i = 0; i < n; ++i) host_->frame(frameTime_);
 }
 
-void Session::runSeconds(double s) {
+void Session::runSeconds(double s, const std::function<bool()>& done) {
   if (s * options_.fps > kMaxFrames)
     throw ScriptError("seconds " + formatNumber(s) + " would take more than " + std::to_string(kMaxFrames) + " frames");
   double passed = 0;
   long frames = 0;
   while (passed + kTimeSlack < s) {
+    if (done && done()) return;
     // A time scale near zero would let game time crawl for ever.
     if (++frames > kMaxFrames)
       throw ScriptError("seconds " + formatNumber(s) + " did not pass within " + std::to_string(kMaxFrames) + " frames");
@@ -82,6 +87,26 @@ void Session::runSeconds(double s) {
     const md::Time& t = world().time();
     passed += t.deltaTime > 0 ? t.deltaTime : t.unscaledDeltaTime;
   }
+}
+
+int Session::fingerOn(const md::SceneObject& object) {
+  std::erase_if(fingers_, [](const auto& f) { return !f.first.get(); });
+  for (const auto& [held, finger] : fingers_)
+    if (held.get() == &object) return finger;
+  int finger = kFirstFinger;
+  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == finger; })) ++finger;
+  fingers_.emplace_back(const_cast<md::SceneObject*>(&object), finger);
+  return finger;
+}
+
+int Session::liftFinger(const md::SceneObject& object) {
+  for (auto it = fingers_.begin(); it != fingers_.end(); ++it) {
+    if (it->first.get() != &object) continue;
+    const int finger = it->second;
+    fingers_.erase(it);
+    return finger;
+  }
+  return kFirstFinger;
 }
 
 void Session::expect(bool ok, const std::string& failure) {
