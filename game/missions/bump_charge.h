@@ -1,5 +1,6 @@
-// What costs the pending pay: a solid bump of the player's vehicle into an obstacle calls
-// Minuszece on the vehicle's PendingMoney (docs/cargo.md).
+// What costs the pending pay: an impact of the player's vehicle (the vehicle controller's
+// player-collision event) against an obstacle calls Minuszece on the vehicle's
+// PendingMoney (docs/cargo.md).
 #pragma once
 
 #include <string>
@@ -15,9 +16,13 @@ class BumpCharge : public md::Component {
   /// Fields are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<BumpCharge>& t);
 
-  /// A solid contact beginning with a collider tagged `obstacleTag` at a closing speed of at
-  /// least `minImpactSpeed` calls Minuszece once.
-  void onCollisionEnter(const md::Collision& collision) override;
+  /// Listens to the player-collision event while switched on.
+  void onEnable() override;
+  void onDisable() override;
+
+  /// An impact of this object's vehicle with a collider tagged `obstacleTag` at a closing
+  /// speed of at least `minImpactSpeed` calls Minuszece once.
+  void impact(const md::Collision& collision);
 
   /// How fast the two sides close along the contact normal (the largest over the points);
   /// 0 when they part or slide.

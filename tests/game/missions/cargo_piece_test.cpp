@@ -7,6 +7,7 @@
 #include "cargo_test_support.h"
 #include "game/missions/bump_charge.h"
 #include "game/missions/deschide_portbagajul.h"
+#include "platform/vehicle/player_vehicle.h"
 
 namespace {
 
@@ -145,7 +146,10 @@ md::Collision bump(md::Collider* other, md::Vec3 relativeVelocity, md::Vec3 norm
 
 TEST(BumpChargeTest, AHardBumpIntoAnObstacleCostsTenOfThePendingPay) {
   cargotest::CargoScene s{false};
-  game::BumpCharge& charge = s.truck->add<game::BumpCharge>();
+  s.truck->add<game::BumpCharge>();
+  md::PlayerVehicle& player = s.truck->add<md::PlayerVehicle>();
+  md::PlayerVehicle& other = s.tw.world->createObject("OtherCar").add<md::PlayerVehicle>();
+  auto& impacts = s.tw.world->event<md::OnPlayerCollision>();
   md::Collider& wall = s.trigger("Obstacle");
   md::Collider& ground = s.trigger("Untagged");
   s.pending->pendingmoney = 130;
@@ -166,11 +170,16 @@ TEST(BumpChargeTest, AHardBumpIntoAnObstacleCostsTenOfThePendingPay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    charge.onCollisionEnter(bump(c.other, c.relativeVelocity, c.normal));
+    impacts.raise(player, bump(c.other, c.relativeVelocity, c.normal));
     EXPECT_EQ(s.pending->pendingmoney, c.pendingAfter);
   }
-  charge.onCollisionEnter(md::Collision{});  // no partner, no points
+  impacts.raise(player, md::Collision{});  // no partner, no points
+  impacts.raise(other, bump(&wall, {0, 0, -10}, {0, 0, -1}));  // another vehicle's impact
   EXPECT_EQ(s.pending->pendingmoney, 110);
+  s.truck->setActive(false);  // switched off, it no longer listens
+  impacts.raise(player, bump(&wall, {0, 0, -10}, {0, 0, -1}));
+  EXPECT_EQ(s.pending->pendingmoney, 110);
+  EXPECT_EQ(s.tw.errors(), 0u);
 }
 
 }  // namespace
