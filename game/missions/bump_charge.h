@@ -16,8 +16,9 @@ class BumpCharge : public md::Component {
   /// Fields are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<BumpCharge>& t);
 
-  /// Listens to the player-collision event while switched on.
+  /// Starts listening to the player-collision event.
   void onEnable() override;
+  /// Stops listening.
   void onDisable() override;
 
   /// An impact of this object's vehicle with a collider tagged `obstacleTag` at a closing
