@@ -1,5 +1,6 @@
 #include "platform/register_platform.h"
 
+#include "platform/animation/pose_animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
 #include "platform/render/camera.h"
@@ -23,6 +24,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<AudioSource>("AudioSource");
   registry.add<Camera>("Camera");
   registry.add<MeshRenderer>("MeshRenderer");
+  registry.add<PoseAnimation>("PoseAnimation");
   registerPhysicsTypes(registry);
   registerVehicleTypes(registry);
   registerViewTypes(registry);
