@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/call_op.h"
 #include "support/test_world.h"
 
 namespace {
@@ -30,11 +31,7 @@ class MoneyTest : public ::testing::Test {
     money->Cashneg = neg;
   }
 
-  void call(const std::string& op) {
-    const md::Operation* operation = money->type().operation(op);
-    ASSERT_NE(operation, nullptr) << op;
-    operation->call(*money);
-  }
+  void call(const std::string& op) { mdtest::callOp(*money, op); }
 
   int32_t storedCash() const { return tw.store.getInt("Cash", -12345); }
 
