@@ -41,9 +41,6 @@ void LoadWatermelon::onEnable() {
 }
 
 void LoadWatermelon::onTriggerStay(md::Collider& other) {
-  // A marker hidden by an earlier report of this step (the vehicle has several colliders in
-  // its trigger) has ended its contact: one visit, one piece.
-  if (!other.isLive()) return;
   const std::string& tag = other.object().tag();
   // Each its own test, as the tag cannot match two of them.
   for (int n = 1; n <= kLoadPoints; ++n)

@@ -22,7 +22,7 @@ class LoadWatermelon : public md::Component {
   /// "SpawnWatermelon1". A name that finds nothing shown keeps the reference it had.
   void onEnable() override;
   /// The stay pass: a shown load point's trigger loads a piece, the delivery marker's
-  /// trigger starts a delivery wait. A trigger switched off or hidden is passed over.
+  /// trigger starts a delivery wait.
   void onTriggerStay(md::Collider& other) override;
 
   /// Seconds until every load marker is shown again after a load.

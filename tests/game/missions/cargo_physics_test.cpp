@@ -44,6 +44,8 @@ class CargoPhysicsTest : public ::testing::Test {
 };
 
 TEST_F(CargoPhysicsTest, AVisitToALoadPointLoadsOnePieceThatFallsIntoTheBedAndRidesWithTheTruck) {
+  // The truck's body and its four bed walls all stay in the trigger: the first stay hides
+  // the marker, and the step's other stays from it are not delivered.
   loadAtLoadTwo();
   ASSERT_EQ(s.pieces(), 1);
   md::SceneObject& piece = *s.piece();

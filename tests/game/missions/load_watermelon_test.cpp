@@ -125,18 +125,6 @@ TEST_F(LoadWatermelonTest, OtherTagsAndHiddenVehiclesDoNothing) {
   EXPECT_EQ(s.tw.errors(), 0u);
 }
 
-TEST_F(LoadWatermelonTest, ATriggerHiddenEarlierInTheStepIsPassedOver) {
-  md::Collider& load = s.trigger("Load1");
-  load.object().setActive(false);
-  s.cycle->onTriggerStay(load);
-  md::Collider& deliver = s.trigger("Deliver");
-  deliver.setEnabled(false);
-  s.cycle->onTriggerStay(deliver);
-  EXPECT_EQ(s.pieces(), 0);
-  EXPECT_EQ(s.cycle->runningRoutines(), 0u);
-  expectLoadsShown(true, true, true, true);
-}
-
 TEST_F(LoadWatermelonTest, AMissingSpawnPointIsAFaultNamingTheField) {
   s.spawn->setActive(false);
   s.cycle->SpawnWatermelon1 = nullptr;
