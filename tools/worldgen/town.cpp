@@ -481,15 +481,17 @@ json storedCoins() {
 }
 
 // The machine driver's ways for the cargo run, in two legs, since a piece drops into the
-// bed only while the vehicle stands at the load point. `CargoRoute`: from the spawn point
-// (heading east) right into the avenue and down the south spur to the farm's load point
-// Load3, ending so that the vehicle stops on it. `DeliveryRoute`: on down
+// bed only while the vehicle stands or creeps at the load point. `CargoRoute`: from the spawn
+// point (heading east) right into the avenue and down the south spur, stopping just short
+// of the farm's load point Load3. `DeliveryRoute`: through the load point, on down
 // the spur, left onto the ring road, round its south-east bend and north through the
 // market's delivery point.
 json cargoRoute() {
-  // The driver counts its last point reached 6 m short of it and brakes from there, so the
-  // last point lies short of the load point's middle by about what that braking takes.
-  const V last = kLoad[2] + V{0, 0, 3.5};
+  // The driver counts its last point reached 6 m short of it and brakes from there: the
+  // last point lies where that braking ends a few metres short of the load point, from
+  // which the vehicle creeps on (a piece drops into the bed only of a vehicle at rest or
+  // creeping).
+  const V last = kLoad[2] + V{0, 0, 14};
   std::vector<V> points{{4, 0, -3}, {2, 0, -10}};
   for (const Station& st : stations(Line{{0, 0, -14}, last}, 15, 6)) points.push_back(st.at);
   if (flatLength(points.back() - last) > 1) points.push_back(last);
