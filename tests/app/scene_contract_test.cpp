@@ -128,6 +128,26 @@ TEST(SceneContract, EachBrokenNeedIsNamedWithFileAndObject) {
   }
 }
 
+TEST(SceneContract, AHoldPointIsCheckedWhereThereIsOne) {
+  // A pick-up object copes without a hold point (only a pick-up truck brings one), but two
+  // would make its lookup a lottery.
+  std::vector<json> scenes = soundScenes();
+  json crate = {{"name", "Crate"},
+                {"position", {0, 0.3, 0}},
+                {"components",
+                 {{{"type", "RigidBody"}, {"mass", 4}}, {{"type", "MeshCollider"}}, {{"type", "PickUp"}}}}};
+  scenes[1]["objects"] = {ground(), crate};
+  EXPECT_EQ(check(scenes).code, 0) << check(scenes).err;
+  scenes[1]["objects"].push_back({{"name", "TheDest"}, {"tag", "Dest"}});
+  EXPECT_EQ(check(scenes).code, 0) << check(scenes).err;
+  scenes[1]["objects"].push_back({{"name", "Spare"}, {"tag", "Dest"}});
+  const Outcome r = check(scenes);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "s1.json: more than one object tagged \"Dest\" (the hold point of picked-up objects; PickUp on 'Crate' "
+            "looks it up): 'TheDest' and 'Spare'\n");
+}
+
 TEST(SceneContract, WhatARigidBodyMovesIsNotScenery) {
   // A coin inside a loose crate is knocked free, and a coin resting on a ramp or a hidden
   // wall is where a vehicle gets.
