@@ -2,8 +2,14 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
+#include "platform/render/camera.h"
+#include "platform/render/directional_light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/sky.h"
 #include "platform/ui/button.h"
+#include "platform/ui/panel.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace md {
 
@@ -12,7 +18,13 @@ void registerPhysicsTypes(TypeRegistry& registry);  // platform/physics/register
 void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Text>("Text");
   registry.add<Button>("Button");
+  registry.add<UIRect>("UIRect");
+  registry.add<Panel>("Panel");
   registry.add<AudioSource>("AudioSource");
+  registry.add<Camera>("Camera");
+  registry.add<MeshRenderer>("MeshRenderer");
+  registry.add<DirectionalLight>("DirectionalLight");
+  registry.add<Sky>("Sky");
   registerPhysicsTypes(registry);
 }
 

@@ -357,6 +357,7 @@ class Parser {
       case FieldKind::Float: return v.is_number();
       case FieldKind::Bool: return v.is_boolean();
       case FieldKind::String: return v.is_string();
+      case FieldKind::Vec2: return isVec(v, 2);
       case FieldKind::Vec3: return isVec(v, 3);
       case FieldKind::Color: return isVec(v, 3) || isVec(v, 4);
       case FieldKind::Object:
