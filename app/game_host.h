@@ -27,6 +27,8 @@ struct HostOptions {
   md::PreferenceStore* store = nullptr;
   /// The sound output (the desktop's); null: a recording, silent one.
   md::Audio* audio = nullptr;
+  /// The device services (the desktop's, shaking the view); null: as `headless` says.
+  md::Device* device = nullptr;
 };
 
 /// Hears every stored write: key and value.
@@ -49,6 +51,8 @@ class GameHost {
   const md::TypeRegistry& registry() const { return registry_; }
   /// The recording device of a headless host (null otherwise).
   md::RecordingDevice* recordingDevice() { return recording_; }
+  /// The device services the world uses.
+  md::Device& device() { return *deviceInUse_; }
   /// Receives every write to the store from now on (one listener; empty to stop).
   void setStoreListener(StoreListener listener) { storeListener_ = std::move(listener); }
   /// Opens scene 0, as the program does at start.
@@ -66,6 +70,7 @@ class GameHost {
   std::unique_ptr<md::PreferenceStore> ownedStore_;  // null when the caller lends one
   std::unique_ptr<md::PreferenceStore> store_;       // observes the backing store's writes
   std::unique_ptr<md::Device> device_;
+  md::Device* deviceInUse_ = nullptr;
   md::RecordingDevice* recording_ = nullptr;
   std::unique_ptr<md::SceneLibrary> scenes_;
   std::unique_ptr<md::World> world_;

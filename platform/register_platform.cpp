@@ -1,6 +1,7 @@
 #include "platform/register_platform.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/engine_sound.h"
 #include "platform/core/registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
@@ -21,6 +22,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<UIRect>("UIRect");
   registry.add<Panel>("Panel");
   registry.add<AudioSource>("AudioSource");
+  registry.add<EngineSound>("EngineSound");
   registry.add<Camera>("Camera");
   registry.add<MeshRenderer>("MeshRenderer");
   registry.add<DirectionalLight>("DirectionalLight");

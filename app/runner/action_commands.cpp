@@ -114,6 +114,12 @@ Run parseVelocity(const Args& a) {
   return [arg, v](Session& s) { componentOn<md::RigidBody>(s, arg, "RigidBody").setVelocity(v); };
 }
 
+Run parseScreenshot(const Args& a) {
+  a.expectCount(1, 1);
+  const std::string file = a[0];
+  return [file](Session& s) { s.drawScreen("screenshot").save(file); };
+}
+
 }  // namespace
 
 const std::vector<CommandDef>& actionCommands() {
@@ -128,6 +134,7 @@ const std::vector<CommandDef>& actionCommands() {
       {"set", "set OBJECT TYPE.FIELD VALUE", true, parseSet},
       {"place", "place OBJECT X Y Z | place OBJECT at OTHER", true, parsePlace},
       {"velocity", "velocity OBJECT X Y Z", true, parseVelocity},
+      {"screenshot", "screenshot FILE.png", true, parseScreenshot},
   };
   return table;
 }
