@@ -8,6 +8,7 @@
 #include "platform/store/memory_store.h"
 #include "platform/store/observed_store.h"
 #include "platform/store/sqlite_store.h"
+#include "platform/store/store_recovery.h"
 
 namespace app {
 
@@ -29,10 +30,15 @@ GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.
 
   md::PreferenceStore* backing = options.store;
   if (!backing) {
-    if (options.storePath.empty())
+    if (options.storePath.empty()) {
       ownedStore_ = std::make_unique<md::MemoryStore>();
-    else
-      ownedStore_ = std::make_unique<md::SqliteStore>(options.storePath);
+    } else {
+      // A damaged file is moved aside and replaced; the line saying so is told at start().
+      md::OpenedStore opened = md::openStoreRecovering(options.storePath, options.storeWaits);
+      storeNotice_ = std::move(opened.notice);
+      sqliteStore_ = opened.store.get();
+      ownedStore_ = std::move(opened.store);
+    }
     backing = ownedStore_.get();
   }
   store_ = std::make_unique<md::ObservedStore>(*backing, [this](const std::string& key, int32_t value) {
@@ -62,7 +68,21 @@ GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.
   world_->setSceneSource(scenes_.get());
 }
 
+void GameHost::start() {
+  if (!storeNotice_.empty()) log_.error(storeNotice_);
+  world_->openScene(0);
+}
+
 // The world goes first: its components still reach the services while they shut down.
-GameHost::~GameHost() { world_.reset(); }
+// Then the store's closing commit, whose failure the log still hears.
+GameHost::~GameHost() {
+  world_.reset();
+  if (!sqliteStore_) return;
+  try {
+    sqliteStore_->close();
+  } catch (const std::exception& e) {
+    log_.error(e.what());
+  }
+}
 
 }  // namespace app

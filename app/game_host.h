@@ -15,6 +15,7 @@
 #include "platform/scene/scene_library.h"
 #include "platform/settings/settings.h"
 #include "platform/store/preference_store.h"
+#include "platform/store/sqlite_store.h"
 
 namespace app {
 
@@ -29,6 +30,8 @@ struct HostOptions {
   md::Audio* audio = nullptr;
   /// The device services (the desktop's, shaking the view); null: as `headless` says.
   md::Device* device = nullptr;
+  /// How long the store file waits for another program's lock.
+  md::StoreWaits storeWaits;
 };
 
 /// Hears every stored write: key and value.
@@ -55,8 +58,10 @@ class GameHost {
   md::Device& device() { return *deviceInUse_; }
   /// Receives every write to the store from now on (one listener; empty to stop).
   void setStoreListener(StoreListener listener) { storeListener_ = std::move(listener); }
-  /// Opens scene 0, as the program does at start.
-  void start() { world_->openScene(0); }
+  /// Tells what opening the store took, if anything (one error line), and opens scene 0.
+  void start();
+  /// The line telling how a damaged store file was replaced; empty when it opened as it was.
+  const std::string& storeNotice() const { return storeNotice_; }
   /// Runs one frame.
   void frame(float dt) { world_->frame(dt); }
 
@@ -68,6 +73,8 @@ class GameHost {
   md::Audio* audio_ = &recordingAudio_;
   StoreListener storeListener_;
   std::unique_ptr<md::PreferenceStore> ownedStore_;  // null when the caller lends one
+  md::SqliteStore* sqliteStore_ = nullptr;           // ownedStore_ when it is a store file
+  std::string storeNotice_;
   std::unique_ptr<md::PreferenceStore> store_;       // observes the backing store's writes
   std::unique_ptr<md::Device> device_;
   md::Device* deviceInUse_ = nullptr;

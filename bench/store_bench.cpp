@@ -1,5 +1,6 @@
 // One engine frame that stores progress, on the SQLite store: the frame's writes batched
-// into one commit, against a commit after every write.
+// into one commit, against a commit after every write. And a start and a clean exit with a
+// full store: the checks at open, and the closing commit with its last-known-good copy.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -84,5 +85,28 @@ BENCHMARK(BM_StoreFrame)
     ->ArgNames({"keys", "commit_each_write"})
     ->ArgsProduct({{1, 10}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_StoreOpenAndClose(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "md-store-bench-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("cannot make a temporary folder");
+    return;
+  }
+  const std::string path = folder + "/progress.db";
+  {
+    // Every key the game stores, as a long-played store holds them.
+    md::SqliteStore store(path);
+    for (int i = 1; i <= 58; ++i) store.setInt("key" + std::to_string(i), i);
+  }
+  for (auto _ : state) {
+    md::SqliteStore store(path);
+    store.setInt("Cash", 1);
+    store.close();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+BENCHMARK(BM_StoreOpenAndClose)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,11 +8,13 @@ namespace game {
 void registerProgressTypes(md::TypeRegistry& registry);
 void registerEconomyTypes(md::TypeRegistry& registry);
 void registerMissionsTypes(md::TypeRegistry& registry);
+void registerGarageTypes(md::TypeRegistry& registry);
 
 void registerGameTypes(md::TypeRegistry& registry) {
   registerProgressTypes(registry);
   registerEconomyTypes(registry);
   registerMissionsTypes(registry);
+  registerGarageTypes(registry);
 }
 
 }  // namespace game

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config ccache
           libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev)
 
 missing=()
 for p in "${packages[@]}"; do

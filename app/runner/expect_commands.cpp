@@ -320,6 +320,20 @@ Run parseRegion(const Args& a) {
   };
 }
 
+Run parseMaterial(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string name = a[0];
+  const md::Color want = parseColor(a[1]);
+  return [name, want](Session& s) {
+    const md::Material* m = s.world().findMaterial(name);
+    if (!m) throw ScriptError("no material named '" + name + "'");
+    const md::Color got = m->color;
+    const bool same = near(got.r, want.r, kNumberTolerance) && near(got.g, want.g, kNumberTolerance) &&
+                      near(got.b, want.b, kNumberTolerance) && near(got.a, want.a, kNumberTolerance);
+    s.expect(same, "expected material '" + name + "' coloured " + formatColor(want) + ", got " + formatColor(got));
+  };
+}
+
 }  // namespace
 
 const std::vector<CommandDef>& expectCommands() {
@@ -341,6 +355,7 @@ const std::vector<CommandDef>& expectCommands() {
       {"volume", "expect volume X", false, parseVolume},
       {"pixel", "expect pixel X Y R,G,B TOL", false, parsePixel},
       {"region", "expect region X Y W H differs-from R,G,B [TOL]", false, parseRegion},
+      {"material", "expect material NAME R,G,B,A", false, parseMaterial},
   };
   return table;
 }

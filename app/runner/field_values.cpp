@@ -10,11 +10,6 @@ namespace app {
 namespace {
 constexpr const char* kNone = "none";
 
-std::string targetTypeName(const md::World& world, const md::FieldInfo& field) {
-  const md::TypeInfo* t = world.registry().find(field.targetType);
-  return t ? t->name() : std::string("component of the field's type");
-}
-
 // What a reference field points at, as an object (a component reference: its object).
 const md::SceneObject* referredObject(const md::FieldValue& v) {
   if (const auto* o = std::get_if<md::SceneObject*>(&v)) return *o;
@@ -49,7 +44,7 @@ md::FieldValue parseFieldValue(const md::World& world, const md::FieldInfo& fiel
       if (text == kNone) return static_cast<md::Component*>(nullptr);
       md::SceneObject& target = resolveObject(world, text);
       md::Component* c = field.pick ? field.pick(target) : nullptr;
-      if (!c) throw ScriptError("'" + target.path() + "' carries no " + targetTypeName(world, field));
+      if (!c) throw ScriptError("'" + target.path() + "' carries no " + md::targetTypeName(world.registry(), field));
       return c;
     }
     case md::FieldKind::Material: {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/economy/priced_actions.h"
 #include "platform/core/fault.h"
 #include "platform/core/world.h"
 #include "platform/store/preference_store.h"
@@ -57,6 +58,11 @@ int32_t saturatingAdd(int32_t balance, int32_t amount) {
 void Money::describe(md::TypeBuilder<Money>& t) {
   t.field("Cash", &Money::Cash);
   t.field("Cashtext", &Money::Cashtext);
+  t.reference("carselmen", "CarSelectMenu", &Money::carselmen).doc("the showroom, granting the vehicle purchases");
+  for (int n = 1; n <= 8; ++n)
+    t.reference(md::numbered("colorc", n), md::numbered("ColorChanger", n),
+                [n](Money& m) -> md::ComponentRef<md::Component>& { return m.colorc[n]; })
+        .doc(md::numbered("the paint component ColorChanger", n, ", granting its paint prices"));
   t.field("policechase", &Money::policechase);
   t.field("fines", &Money::fines);
   t.field("interval", &Money::interval);
@@ -66,6 +72,8 @@ void Money::describe(md::TypeBuilder<Money>& t) {
     const int32_t amount = f.amount;
     t.op(std::string(f.name), [amount](Money& m) { m.add(amount); });
   }
+  // Rows live for the whole run, so each operation keeps a pointer to its own.
+  for (const PricedAction& a : pricedActions()) t.op(a.name, [row = &a](Money& m) { m.spendThenGrant(*row); });
 }
 
 void Money::onStart() { Cash = world().store().getInt(kCashKey, Cash); }
@@ -87,6 +95,22 @@ void Money::Add30() { add(fixedAmount("Add30")); }
 void Money::Add1000Coincash() { add(fixedAmount("Add1000Coincash")); }
 
 void Money::Add2000Cash() { add(fixedAmount("Add2000Cash")); }
+
+void Money::BuyVehicle2() { spendThenGrant(pricedAction("BuyVehicle2")); }
+
+void Money::spendThenGrant(const PricedAction& action) {
+  if (action.price && Cash < *action.price) return;
+  const md::FieldInfo* field = type().field(action.reference);
+  if (!field) throw md::Fault("Money has no reference field '" + action.reference + "'");
+  md::Component* granter = std::get<md::Component*>(field->get(*this));
+  if (!granter) throw md::Fault("reference '" + action.reference + "' is empty");
+  const md::Operation* grant = granter->type().operation(action.grant);
+  if (!grant)
+    throw md::Fault(granter->typeName() + " on '" + granter->object().path() + "' has no operation '" + action.grant +
+                    "'");
+  if (action.price) add(-*action.price);
+  grant->call(*granter);
+}
 
 void Money::timedEvent(int32_t amount, md::ObjectRef& shown, md::ObjectRef& hidden) {
   if (now() <= nextPayoutTime_) return;

@@ -1,5 +1,6 @@
 // The wallet of a scene: the balance, its on-screen text, the fixed payouts and charges,
-// and the timed payouts and fines of the police chase. Every change is stored at once.
+// the priced actions of the garage, and the timed payouts and fines of the police chase.
+// Every change is stored at once.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +12,19 @@
 
 namespace game {
 
+struct PricedAction;
+
 class Money : public md::Component {
  public:
   /// Scene-file fields:
   ///   "Cash"         whole number  starting balance on a fresh store; replaced once before
   ///                                the first frame by the stored "Cash"     default 0
   ///   "Cashtext"     component     the Text that shows the balance         default none
+  ///   "carselmen"    component     the showroom's CarSelectMenu, granting the vehicle
+  ///                                purchases                               default none
+  ///   "colorc1" ... "colorc8"
+  ///                  component     the paint components ColorChanger1 ... ColorChanger8,
+  ///                                granting the paint prices               default none
   ///   "policechase"  flag          timed payout of 400 every interval      default false
   ///   "fines"        flag          timed fine of 500 every interval        default false
   ///   "interval"     number        seconds between timed events            default 1
@@ -24,6 +32,8 @@ class Money : public md::Component {
   ///   "Cashneg"      object        shown by a fine, hidden by a payout     default none
   /// Operations (fixed amounts): Add2000Cash (+2000), Add1000Coincash (+100), Add180 ...
   ///   Add10 in steps of 10, Add0, Add30cash (+30), minus200 (-200).
+  /// Priced actions (game/economy/priced_actions.h): BuyVehicle2 ... BuyVehicle8 and the
+  ///   paint prices veh1black ... veh8grey.
   static void describe(md::TypeBuilder<Money>& t);
 
   /// Loads the stored balance, keeping the scene's own when the store holds none.
@@ -39,12 +49,20 @@ class Money : public md::Component {
   void Add1000Coincash();
   /// Pays the level reward (+2000).
   void Add2000Cash();
+  /// Unlocks vehicle 2 without charge (the rewarded video's prize).
+  void BuyVehicle2();
+  /// Runs a priced action: when the balance reaches the price, takes it, stores the balance,
+  /// then calls the grant; below the price nothing happens. The granter and its grant are
+  /// checked first, so a wallet missing its reference charges nothing.
+  void spendThenGrant(const PricedAction& action);
 
   /// Game time after which the next timed payout or fine is due (0 until the first one).
   float nextPayoutTime() const { return nextPayoutTime_; }
 
   int32_t Cash = 0;
   md::ComponentRef<md::Text> Cashtext;
+  md::ComponentRef<md::Component> carselmen;
+  md::Numbered<md::ComponentRef<md::Component>, 1, 8> colorc;  // colorc1 ... colorc8
   bool policechase = false;
   bool fines = false;
   float interval = 1.0f;

@@ -4,6 +4,7 @@
 #include "platform/core/world.h"
 #include "platform/device/device.h"
 #include "platform/log/debug_log.h"
+#include "platform/log/printable.h"
 #include "platform/settings/settings.h"
 
 namespace game {
@@ -26,6 +27,12 @@ void Links::openSetting(const std::string& name) {
   // An empty address would hand the browser nothing to open: treated as not configured.
   if (address.empty()) {
     world().log().error("setting '" + name + "' holds no web address");
+    return;
+  }
+  // Checked here, before any device sees it, so every device (the recording one of
+  // scenario runs included) is handed web pages only.
+  if (!md::Device::isWebAddress(address)) {
+    world().log().error("setting '" + name + "' is not a web address, not opened: " + md::printable(address));
     return;
   }
   md::Device* device = world().services().device;

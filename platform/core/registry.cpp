@@ -1,5 +1,8 @@
 #include "platform/core/registry.h"
 
+#include "platform/core/fault.h"
+#include "platform/core/world.h"
+
 namespace md {
 
 const char* describeKind(FieldKind kind) {
@@ -18,6 +21,24 @@ const char* describeKind(FieldKind kind) {
     case FieldKind::Custom: return "a structured value";
   }
   return "a value";
+}
+
+std::string targetTypeName(const TypeRegistry& registry, const FieldInfo& field) {
+  if (!field.targetName.empty()) return field.targetName;
+  const TypeInfo* t = registry.find(field.targetType);
+  return t ? t->name() : std::string("component of the field's type");
+}
+
+void callOperation(Component& target, std::string_view op) {
+  const Operation* operation = target.type().operation(op);
+  if (!operation)
+    throw Fault(target.typeName() + " on '" + target.object().path() + "' has no operation '" + std::string(op) + "'");
+  operation->call(target);
+}
+
+Component* componentOfTypeNamed(SceneObject& o, const std::string& typeName) {
+  const TypeInfo* type = o.world().registry().find(typeName);
+  return type ? o.get(*type) : nullptr;
 }
 
 std::unique_ptr<Component> TypeInfo::create() const {

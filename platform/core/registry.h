@@ -1,9 +1,11 @@
 // The component registry: each component type registers under its name a factory, the
 // fields that scene files and scenarios may set, and its named no-argument operations.
 // A family of like types (ColorChanger1 ... ColorChanger8) is one C++ class registered
-// once per name with a variant number the instances can read.
+// once per name with a variant number the instances can read (addFamily); numbered fields
+// and operations are declared once for the whole run of numbers (fields, ops).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,12 +18,14 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
+#include "platform/core/family.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
 namespace md {
 
 class SceneObject;
+class TypeRegistry;
 
 enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Object, Component, Template, Material, Custom };
 
@@ -47,6 +51,8 @@ struct FieldInfo {
   std::string doc;
   /// Component references: the C++ class the target must be (named through the registry in messages).
   std::type_index targetType = typeid(void);
+  /// Component references declared by registered type name (TypeBuilder::reference): that name.
+  std::string targetName;
   std::function<void(Component&, const FieldValue&)> set;
   std::function<FieldValue(Component&)> get;
   /// Component references: the component of the right type on an object, or null.
@@ -63,6 +69,14 @@ struct Operation {
   /// What the operation does, given at registration.
   std::string doc;
 };
+
+/// What a component reference field must point at, for messages: "Money", "ColorChanger3".
+std::string targetTypeName(const TypeRegistry& registry, const FieldInfo& field);
+/// Calls the operation `op` of `target` by name; a Fault naming the type and object when the
+/// type has none. This is how one subsystem calls another's operations without its classes.
+void callOperation(Component& target, std::string_view op);
+/// The first component of `o` registered as `typeName`, or null (also when no such type exists).
+Component* componentOfTypeNamed(SceneObject& o, const std::string& typeName);
 
 class TypeInfo {
  public:
@@ -134,19 +148,23 @@ class TypeBuilder {
   /// The name being registered (family members differ only in this and the variant).
   const std::string& name() const { return info_.name_; }
   int variant() const { return info_.variant_; }
+  /// The type as declared so far (to check a table of field names against it).
+  const TypeInfo& declared() const { return info_; }
 
   /// Says what the component is for (one line, for docs/components.md).
   TypeBuilder& about(std::string text) {
     info_.about_ = std::move(text);
     return *this;
   }
-  /// Documents the field or operation declared just before: meaning, unit, limits. The
-  /// default is read from a new component, so it is never restated by hand.
-  TypeBuilder& doc(std::string text) {
-    if (lastWasOp_ && !info_.operations_.empty())
-      info_.operations_.back().doc = std::move(text);
-    else if (!info_.fields_.empty())
-      info_.fields_.back().doc = std::move(text);
+  /// Documents the field or operation declared just before (every member of a family
+  /// declared by one fields() or ops()): meaning, unit, limits. The default is read from a
+  /// new component, so it is never restated by hand.
+  TypeBuilder& doc(const std::string& text) {
+    if (lastWasOp_) {
+      for (std::size_t i = runStart_; i < info_.operations_.size(); ++i) info_.operations_[i].doc = text;
+    } else {
+      for (std::size_t i = runStart_; i < info_.fields_.size(); ++i) info_.fields_[i].doc = text;
+    }
     return *this;
   }
 
@@ -178,9 +196,36 @@ class TypeBuilder {
       f.set = [access](Component& c, const FieldValue& v) { access(static_cast<T&>(c)) = std::get<M>(v); };
       f.get = [access](Component& c) -> FieldValue { return access(static_cast<T&>(c)); };
     }
-    info_.fields_.push_back(std::move(f));
-    lastWasOp_ = false;
+    addField(std::move(f));
     return *this;
+  }
+  /// Fields "<prefix>N<suffix>" for every number N of a numbered member (Next2 ... Next8).
+  template <class M, int First, int Last>
+  TypeBuilder& fields(std::string_view prefix, Numbered<M, First, Last> T::*member, std::string_view suffix = {}) {
+    const std::size_t start = info_.fields_.size();
+    for (int n = First; n <= Last; ++n)
+      field<M>(numbered(prefix, n, suffix), [member, n](T& c) -> M& { return (c.*member)[n]; });
+    runStart_ = start;
+    return *this;
+  }
+  /// A reference to a component of the registered type `typeName`, held without its class.
+  TypeBuilder& reference(std::string name, std::string typeName,
+                         std::function<ComponentRef<Component>&(T&)> access) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldKind::Component;
+    f.targetType = typeid(Component);
+    f.targetName = typeName;
+    f.set = [access](Component& c, const FieldValue& v) { access(static_cast<T&>(c)) = std::get<Component*>(v); };
+    f.get = [access](Component& c) -> FieldValue { return access(static_cast<T&>(c)).get(); };
+    f.pick = [typeName](SceneObject& o) { return componentOfTypeNamed(o, typeName); };
+    f.label = [access](Component& c, const std::string* l) { access(static_cast<T&>(c)).setLabel(l); };
+    addField(std::move(f));
+    return *this;
+  }
+  TypeBuilder& reference(std::string name, std::string typeName, ComponentRef<Component> T::*member) {
+    return reference(std::move(name), std::move(typeName),
+                     [member](T& c) -> ComponentRef<Component>& { return c.*member; });
   }
   /// A field with its own scene-file form (for example a button's list of actions).
   TypeBuilder& custom(std::string name, std::function<void(T&, const nlohmann::json&, Resolver&)> apply) {
@@ -188,12 +233,12 @@ class TypeBuilder {
     f.name = std::move(name);
     f.kind = FieldKind::Custom;
     f.applyJson = [apply](Component& c, const nlohmann::json& j, Resolver& r) { apply(static_cast<T&>(c), j, r); };
-    info_.fields_.push_back(std::move(f));
-    lastWasOp_ = false;
+    addField(std::move(f));
     return *this;
   }
   /// A named no-argument operation that controls and scenarios can call.
   TypeBuilder& op(std::string name, std::function<void(T&)> fn) {
+    runStart_ = info_.operations_.size();
     info_.operations_.push_back({std::move(name), [fn](Component& c) { fn(static_cast<T&>(c)); }, {}});
     lastWasOp_ = true;
     return *this;
@@ -208,12 +253,28 @@ class TypeBuilder {
   TypeBuilder& op(std::string name, void (T::*fn)()) {
     return op(std::move(name), [fn](T& c) { (c.*fn)(); });
   }
+  /// Operations "<prefix>N<suffix>" for N from `first` to `last`, each calling fn with its N.
+  TypeBuilder& ops(std::string_view prefix, int first, int last, std::string_view suffix,
+                   std::function<void(T&, int)> fn) {
+    const std::size_t start = info_.operations_.size();
+    for (int n = first; n <= last; ++n)
+      op(numbered(prefix, n, suffix), [fn, n](T& c) { fn(c, n); });
+    runStart_ = start;
+    return *this;
+  }
 
  private:
   template <class C>
   static Component* objectGet(SceneObject& o);
+  void addField(FieldInfo f) {
+    runStart_ = info_.fields_.size();
+    info_.fields_.push_back(std::move(f));
+    lastWasOp_ = false;
+  }
+
   TypeInfo& info_;
   bool lastWasOp_ = false;
+  std::size_t runStart_ = 0;  // first field or operation of the last declaration
 };
 
 class TypeRegistry {
@@ -221,6 +282,11 @@ class TypeRegistry {
   /// Registers T under `name`; T::describe(TypeBuilder<T>&) declares its fields and operations.
   template <class T>
   TypeInfo& add(const std::string& name, int variant = 0);
+  /// Registers T once per number N from `first` to `last`, as "<prefix>N" with variant N.
+  template <class T>
+  void addFamily(std::string_view prefix, int first, int last) {
+    for (int n = first; n <= last; ++n) add<T>(numbered(prefix, n), n);
+  }
   /// The type registered under this name, or null.
   const TypeInfo* find(std::string_view name) const;
   /// The first type registered for this C++ class, or null.

@@ -491,15 +491,25 @@ void World::destroyNow(std::vector<SceneObject*> roots) {
 // -- scenes -------------------------------------------------------------------------------
 
 void World::openScene(int index) {
+  // A request is answered once, opened or refused, so a bad one is not retried every frame.
+  pendingScene_.reset();
   if (!sceneSource_) throw Fault("no scene list is attached to the world");
   if (index < 0 || index >= sceneSource_->count())
     throw Fault("no scene with build index " + std::to_string(index));
-  pendingScene_.reset();
+  // A commit that fails keeps its writes pending for the next one; the scene changes anyway.
+  auto commit = [this] {
+    if (!services_.store) return;
+    try {
+      services_.store->commit();
+    } catch (const std::exception& e) {
+      reportFault(nullptr, "store commit", e.what());
+    }
+  };
   // Built before the old scene goes, so a faulty file leaves the open scene as it is; the
   // new objects are not indexed or alive until the commit below.
   Batch batch(*this);
   sceneSource_->build(*this, index, batch);
-  if (services_.store) services_.store->commit();
+  commit();
 
   std::vector<SceneObject*> roots;
   for (SceneObject* o : objects_)
@@ -511,7 +521,7 @@ void World::openScene(int index) {
   batch.commit();
   // A new object that removes itself while coming to life (a second holder) goes at once.
   flushRemovals();
-  if (services_.store) services_.store->commit();
+  commit();
   if (sceneOpened_) sceneOpened_(index);
 }
 

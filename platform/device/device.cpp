@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,18 +10,13 @@
 #include <cstring>
 
 #include "platform/log/debug_log.h"
+#include "platform/log/printable.h"
 
 extern char** environ;
 
 namespace md {
 
-int RecordingDevice::timesOpened(const std::string& address) const {
-  return static_cast<int>(std::count(urls_.begin(), urls_.end(), address));
-}
-
-void DesktopDevice::vibrate() { log_.info("vibrate"); }
-
-bool DesktopDevice::isWebAddress(const std::string& address) {
+bool Device::isWebAddress(const std::string& address) {
   auto startsWith = [&](const char* prefix) {
     const std::size_t n = std::strlen(prefix);
     if (address.size() <= n) return false;
@@ -32,24 +28,40 @@ bool DesktopDevice::isWebAddress(const std::string& address) {
   return std::none_of(address.begin(), address.end(), [](unsigned char ch) { return std::iscntrl(ch) || ch == ' '; });
 }
 
+int RecordingDevice::timesOpened(const std::string& address) const {
+  return static_cast<int>(std::count(urls_.begin(), urls_.end(), address));
+}
+
+void DesktopDevice::vibrate() { log_.info("vibrate"); }
+
 void DesktopDevice::openUrl(const std::string& address) {
   // Only web pages: xdg-open would just as happily run a local file.
   if (!isWebAddress(address)) {
-    log_.error("not a web address, not opened: " + address);
+    log_.error("not a web address, not opened: " + printable(address));
     return;
   }
   std::string program = "xdg-open";
   std::string arg = address;
   char* argv[] = {program.data(), arg.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-  if (rc != 0) {
-    log_.error(std::string("xdg-open could not be started: ") + std::strerror(rc));
+  // xdg-open may run as long as the browser it starts. It is started by a short-lived
+  // middle child that is waited for at once; xdg-open itself then belongs to init, which
+  // reaps it whenever it ends. The middle child passes posix_spawnp's answer as its status.
+  const pid_t middle = fork();
+  if (middle < 0) {
+    log_.error(std::string("xdg-open could not be started: ") + std::strerror(errno));
     return;
   }
-  // The browser outlives us; reap xdg-open itself without blocking the frame.
+  if (middle == 0) {
+    pid_t opener = 0;
+    _exit(posix_spawnp(&opener, "xdg-open", nullptr, nullptr, argv, environ));
+  }
   int status = 0;
-  waitpid(pid, &status, WNOHANG);
+  while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const int err = WIFEXITED(status) ? WEXITSTATUS(status) : ECHILD;
+    log_.error(std::string("xdg-open could not be started: ") + std::strerror(err));
+  }
 }
 
 }  // namespace md

@@ -13,8 +13,12 @@ class Device {
   virtual ~Device() = default;
   /// Vibrates once.
   virtual void vibrate() = 0;
-  /// Opens a web address in the browser; the game does not wait for it.
+  /// Opens a web address in the browser; the game does not wait for it. Callers hand over
+  /// only addresses that pass isWebAddress().
   virtual void openUrl(const std::string& address) = 0;
+  /// True for an http or https address without spaces or control characters, the only kind
+  /// handed to a browser (anything else could make it run a local file or take an option).
+  static bool isWebAddress(const std::string& address);
 };
 
 /// A device that has neither: what a world without a device uses.
@@ -39,14 +43,14 @@ class RecordingDevice : public Device {
   std::vector<std::string> urls_;
 };
 
-/// The desktop: vibration is logged, addresses go to xdg-open as one argument, never a shell.
+/// The desktop: vibration is logged, addresses go to xdg-open as one argument, never a
+/// shell; xdg-open runs detached, so no finished child is left unreaped.
 class DesktopDevice : public Device {
  public:
   explicit DesktopDevice(DebugLog& log) : log_(log) {}
   void vibrate() override;
+  /// Checks the address again (refused ones are logged) and starts xdg-open with it.
   void openUrl(const std::string& address) override;
-  /// True for an http or https address, the only kind handed to the browser.
-  static bool isWebAddress(const std::string& address);
 
  private:
   DebugLog& log_;

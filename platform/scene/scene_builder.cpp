@@ -113,11 +113,9 @@ void SceneBuilder::finish() {
         }
         SceneObject& target = resolveObject(v.get<std::string>(), p);
         Component* c = p.field->pick(target);
-        if (!c) {
-          const TypeInfo* t = registry.find(p.field->targetType);
+        if (!c)
           throw LoadError(context(p) + ": object '" + target.path() + "' carries no " +
-                          (t ? t->name() : std::string("component of the needed type")));
-        }
+                          targetTypeName(registry, *p.field));
         p.field->set(*p.component, c);
         break;
       }

@@ -1,5 +1,6 @@
 // The durable preference store: an SQLite file, loaded whole into memory when opened.
 // Writes land in memory at once and reach the file in one transaction per commit().
+// docs/store-file.md describes the file, the checks at open and the recovery copies.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +19,25 @@ namespace md {
 /// A store that cannot be opened, read or written; what() starts with the file path.
 class StoreError : public std::runtime_error {
  public:
+  enum class Kind {
+    Failed,      ///< the file could not be opened, read or written (I/O, locks, space)
+    Foreign,     ///< not a progress store of ours (another program's, a newer version)
+    Damaged,     ///< marked as ours, but its contents are broken
+    Unwritable,  ///< the file or its folder is read-only
+  };
   /// An error about the store file at `path`, for `reason`.
-  StoreError(const std::string& path, const std::string& reason);
+  StoreError(const std::string& path, const std::string& reason, Kind kind = Kind::Failed);
   /// The file the error is about (empty when no path could be worked out).
   const std::string& path() const { return path_; }
+  /// What is wrong, without the path.
+  const std::string& reason() const { return reason_; }
+  /// What kind of trouble it is.
+  Kind kind() const { return kind_; }
 
  private:
   std::string path_;
+  std::string reason_;
+  Kind kind_;
 };
 
 /// The SQLite application_id that marks a Melon Drive progress file ("MelD").
@@ -34,20 +47,33 @@ inline constexpr int32_t kStoreFileVersion = 1;
 
 /// Where progress is kept: $XDG_DATA_HOME/melondrive/progress.db, else under $HOME/.local/share.
 std::string defaultStorePath();
+/// The copy of the store at `path` made at its last clean close.
+std::string lastGoodCopyPath(const std::string& path);
+
+/// How long the store waits for another program's lock on the file.
+struct StoreWaits {
+  int commitMs = 50;     ///< per commit, while commits succeed (a failing file is not waited for again)
+  int exitAttempts = 3;  ///< commits tried when closing
+  int exitMs = 1000;     ///< wait of each closing attempt
+};
 
 class SqliteStore : public PreferenceStore {
  public:
-  /// Opens the store at `path`, creating the file and its folders when missing; refuses a foreign file untouched.
-  explicit SqliteStore(const std::string& path);
+  /// Opens the store at `path`, creating the file and its folders when missing; a file that
+  /// is foreign, damaged or read-only is refused untouched.
+  explicit SqliteStore(const std::string& path, StoreWaits waits = {});
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
-  /// Commits what is pending and closes the file.
+  /// Closes the store if close() was not called; a failure then goes to stderr.
   ~SqliteStore() override;
 
   int32_t getInt(const std::string& key, int32_t fallback) const override;
   void setInt(const std::string& key, int32_t value) override;
   /// Writes every pending key in one transaction; on failure throws and keeps them pending.
   void commit() override;
+  /// Commits what is pending (retrying), keeps the last-known-good copy and closes the file;
+  /// throws StoreError naming the file when writes could not be saved or no copy was kept.
+  void close();
 
   /// The file this store lives in.
   const std::string& path() const { return path_; }
@@ -57,17 +83,26 @@ class SqliteStore : public PreferenceStore {
   std::size_t pending() const { return pending_.size(); }
 
  private:
-  bool loadAndValidate();  // true when the file holds no database yet
-  void openForWriting(bool initialise);
-  void exec(const char* sql, const char* what);
+  void openForWriting();
+  void commitWaiting(int waitMs);
+  void keepLastGoodCopy();
   [[noreturn]] void fail(const std::string& what) const;
 
   std::string path_;
+  StoreWaits waits_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   std::unordered_map<std::string, int32_t> values_;
   std::unordered_set<std::string> pending_;
   int commits_ = 0;
+  bool failing_ = false;  // the last commit failed
 };
+
+/// Checks the store file at `path` through a read-only connection and returns its contents;
+/// throws StoreError (Foreign, Damaged or Failed) naming the file. The file must exist.
+std::unordered_map<std::string, int32_t> readStoreFile(const std::string& path);
+
+/// Puts a store built from the checked store file `copy` at `path`, where no file stands.
+void restoreStoreFile(const std::string& path, const std::string& copy);
 
 }  // namespace md

@@ -108,7 +108,7 @@ TEST_F(RunnerTest, ScriptFaultsStopTheRunWithFileAndLine) {
       {"press Label", "'Label' is ambiguous: 2 objects have that name"},
       {"press Nobody", "no object named 'Nobody'"},
       {"press Panel/Label", "Panel/Label carries no Button"},
-      {"call Ding AudioSource.Stop", "AudioSource has no operation 'Stop'"},
+      {"call Ding AudioSource.Rewind", "AudioSource has no operation 'Rewind'"},
       {"call Ding Nonsense.Play", "unknown component type 'Nonsense'"},
       {"set Ding AudioSource.length loud", "'loud' is not a number"},
       {"set PlayDing Button.onPress none", "field 'onPress' holds a structured value, which scenarios cannot use"},
@@ -122,6 +122,20 @@ TEST_F(RunnerTest, ScriptFaultsStopTheRunWithFileAndLine) {
     EXPECT_EQ(r.err, file + ":3: " + c.reason + "\n") << c.line;
     EXPECT_EQ(r.out.find("passed"), std::string::npos) << c.line;
   }
+}
+
+TEST_F(RunnerTest, MaterialExpectationComparesTheSharedColour) {
+  const std::string file = script("paint.scn", "expect material Chalk 0.5,0.25,1,1\nexpect material Chalk 0.5,0.25,0.9,1\n");
+  const auto r = run({file});
+  EXPECT_NE(r.out.find(file + ":2: expected material 'Chalk' coloured 0.5,0.25,0.9,1, got 0.5,0.25,1,1\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\n1 passed, 1 failed\n"), std::string::npos) << r.out;
+
+  const std::string unknown = script("unknown.scn", "expect material Paint 1,1,1,1\n");
+  const auto bad = run({unknown});
+  EXPECT_EQ(bad.code, app::kRunError);
+  EXPECT_EQ(bad.err, unknown + ":1: no material named 'Paint'\n");
 }
 
 TEST_F(RunnerTest, AMalformedLineStopsTheRunBeforeAnythingRuns) {

@@ -56,4 +56,27 @@ TEST(LinksTest, MissingOrEmptySettingIsLoggedAndOpensNothing) {
   }
 }
 
+TEST(LinksTest, AnAddressThatIsNotAWebPageIsRefusedBeforeAnyDeviceSeesIt) {
+  const struct {
+    const char* address;
+    const char* shown;
+  } cases[] = {
+      {"file:///etc/passwd", "file:///etc/passwd"},
+      {"--help", "--help"},
+      {"javascript:alert(1)", "javascript:alert(1)"},
+      {"https://a\nb", "https://a\\nb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    mdtest::TestWorld tw;
+    tw.withGameTypes();
+    tw.settings.set("links.share", c.address);
+    auto& links = tw.make().createObject("Links").add<game::Links>();
+    callOp(links, "ShareFB");
+    EXPECT_TRUE(tw.device.openedUrls().empty());
+    ASSERT_EQ(tw.errors(), 1u);
+    EXPECT_EQ(tw.log.lines().back().text, std::string("setting 'links.share' is not a web address, not opened: ") + c.shown);
+  }
+}
+
 }  // namespace

@@ -6,11 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,7 +23,7 @@
 namespace {
 
 using mdtest::RawDb;
-using mdtest::TempDir;
+using TempDir = mdtest::StoreDir;
 
 constexpr int32_t kAbsent = -12345;
 
@@ -182,6 +186,211 @@ TEST(SqliteStore, APathThatCannotHoldTheFileIsAnErrorNamingIt) {
       EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
       EXPECT_EQ(e.path(), path);
     }
+  }
+}
+
+TEST(SqliteStore, AnUpdateChangesTheRowInPlace) {
+  TempDir dir;
+  const std::string path = dir.file("progress.db");
+  md::SqliteStore store(path);
+  store.setInt("Cash", 1);
+  store.commit();
+  store.setInt("coin1", 1);
+  store.commit();
+  RawDb raw(path, SQLITE_OPEN_READONLY);
+  const std::string row = raw.text("SELECT rowid FROM prefs WHERE key = 'Cash'");
+  store.setInt("Cash", 2);
+  store.commit();
+  EXPECT_EQ(raw.text("SELECT rowid FROM prefs WHERE key = 'Cash'"), row);  // not deleted and added anew
+  EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'Cash'"), "2");
+  EXPECT_EQ(raw.text("SELECT count(*) FROM prefs"), "2");
+}
+
+// Holds the file's write lock from another connection, as another program would, and
+// lets go after `holdMs` (never, when negative) or when the holder is destroyed.
+class LockHolder {
+ public:
+  LockHolder(const std::string& path, int holdMs) : raw_(path) {
+    raw_.exec("BEGIN IMMEDIATE");
+    if (holdMs >= 0)
+      thread_ = std::thread([this, holdMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        release();
+      });
+  }
+  LockHolder(const LockHolder&) = delete;
+  ~LockHolder() {
+    if (thread_.joinable()) thread_.join();
+    release();
+  }
+
+ private:
+  void release() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (!released_) raw_.exec("COMMIT");
+    released_ = true;
+  }
+  RawDb raw_;
+  std::mutex mutex_;
+  bool released_ = false;
+  std::thread thread_;
+};
+
+TEST(SqliteStore, ACommitWaitsForAShortLockHeldByAnotherProgram) {
+  TempDir dir;
+  const std::string path = dir.file("progress.db");
+  md::StoreWaits waits;
+  waits.commitMs = 10000;  // far longer than the lock is held
+  md::SqliteStore store(path, waits);
+  store.setInt("Cash", 500);
+  {
+    LockHolder other(path, 30);
+    store.commit();
+  }
+  EXPECT_EQ(store.commits(), 1);
+  EXPECT_EQ(RawDb(path, SQLITE_OPEN_READONLY).text("SELECT value FROM prefs WHERE key = 'Cash'"), "500");
+}
+
+TEST(SqliteStore, ClosingRetriesTheCommitThenNamesTheFileAndWhatWasNotSaved) {
+  struct Case {
+    const char* name;
+    int holdMs;  // how long another program keeps the file locked; -1: for good
+    bool saved;
+  };
+  for (const Case& c : {Case{"lock let go while closing", 30, true}, Case{"lock kept", -1, false}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("progress.db");
+    md::StoreWaits waits;
+    waits.commitMs = 0;
+    waits.exitAttempts = 3;
+    waits.exitMs = c.saved ? 10000 : 5;
+    md::SqliteStore store(path, waits);
+    store.setInt("Cash", 500);
+    store.setInt("coin3", 1);
+    LockHolder other(path, c.holdMs);
+    EXPECT_THROW(store.commit(), md::StoreError);  // a frame's commit does not wait
+    if (c.saved) {
+      EXPECT_NO_THROW(store.close());
+      EXPECT_EQ(store.pending(), 0u);
+    } else {
+      try {
+        store.close();
+        ADD_FAILURE() << "closed without saving and without a word";
+      } catch (const md::StoreError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": 2 stored keys not saved after 3 attempts: commit failed: database is locked");
+      }
+    }
+    EXPECT_NO_THROW(store.close());  // closed once, whatever happened
+  }
+}
+
+TEST(SqliteStore, EachCleanCloseKeepsACheckedCopyAndADeathKeepsTheOneBefore) {
+  TempDir dir;
+  const std::string path = dir.file("progress.db");
+  const std::string good = md::lastGoodCopyPath(path);
+  {
+    md::SqliteStore store(path);
+    EXPECT_FALSE(std::filesystem::exists(good));
+    store.setInt("Cash", 100);
+  }
+  ASSERT_TRUE(std::filesystem::exists(good));
+  EXPECT_EQ(md::readStoreFile(good), (std::unordered_map<std::string, int32_t>{{"Cash", 100}}));
+  // A copy is one file of its own, in the documented layout.
+  EXPECT_FALSE(std::filesystem::exists(good + "-wal"));
+  EXPECT_EQ(RawDb(good, SQLITE_OPEN_READONLY).text("PRAGMA application_id"), std::to_string(md::kStoreApplicationId));
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    md::SqliteStore store(path);
+    store.setInt("Cash", 200);
+    store.commit();
+    _exit(0);  // killed: no clean close, no new copy
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(md::readStoreFile(good).at("Cash"), 100);
+  {
+    md::SqliteStore store(path);
+    EXPECT_EQ(store.getInt("Cash", 0), 200);
+  }
+  EXPECT_EQ(md::readStoreFile(good).at("Cash"), 200);
+  EXPECT_FALSE(std::filesystem::exists(good + ".new"));
+}
+
+// What a program killed inside its first transaction leaves under a rollback journal:
+// some pages of the new file written, and the journal that undoes them.
+void killedInsideFirstTransaction(const std::string& path, bool withEarlierCommit) {
+  const pid_t child = fork();
+  if (child == 0) {
+    RawDb raw(path);
+    raw.exec("PRAGMA cache_size = 1");  // pages reach the file before the commit
+    if (withEarlierCommit)
+      raw.exec("PRAGMA application_id = 1298492484; PRAGMA user_version = 1;"
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+               "INSERT INTO prefs VALUES('Cash', 77);");
+    raw.exec("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+    for (int i = 0; i < 2000; ++i)
+      raw.exec("INSERT INTO prefs VALUES('filler" + std::to_string(i) + std::string(200, 'x') + "', 1)");
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+TEST(SqliteStore, AFileLeftWithAnInterruptedTransactionOpensAsItLastCommitted) {
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "store with a commit before" : "killed inside the first start");
+    TempDir dir;
+    const std::string path = dir.file("progress.db");
+    killedInsideFirstTransaction(path, earlier);
+    ASSERT_GT(std::filesystem::file_size(path + "-journal"), 0u);
+    md::SqliteStore store(path);
+    EXPECT_EQ(store.getInt("Cash", kAbsent), earlier ? 77 : kAbsent);
+    EXPECT_EQ(store.getInt("filler0" + std::string(200, 'x'), kAbsent), kAbsent);
+    store.setInt("Cash", 5);
+    store.close();
+    EXPECT_EQ(md::SqliteStore(path).getInt("Cash", kAbsent), 5);
+  }
+}
+
+TEST(SqliteStore, AReadOnlyFileAndAReadOnlyFolderAreRefusedAlikeAtOpen) {
+  struct Case {
+    const char* name;
+    bool folderReadOnly;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"read-only file", false, "cannot be written (read-only file); left untouched"},
+                        Case{"read-only folder", true, "cannot be written (read-only folder "}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string folder = dir.file("data");
+    const std::string path = folder + "/progress.db";
+    {
+      md::SqliteStore store(path);
+      store.setInt("Cash", 9);
+    }
+    std::filesystem::remove(md::lastGoodCopyPath(path));
+    const std::string before = mdtest::fileBytes(path);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(dir.file("").c_str(), mdtest::kNobody, mdtest::kNobody), 0);
+      ASSERT_EQ(chown(folder.c_str(), mdtest::kNobody, mdtest::kNobody), 0);
+      ASSERT_EQ(chown(path.c_str(), mdtest::kNobody, mdtest::kNobody), 0);
+    }
+    std::filesystem::permissions(c.folderReadOnly ? folder : path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const std::string answer = mdtest::asUser([&] {
+      try {
+        md::SqliteStore store(path);
+        return std::string("opened");
+      } catch (const md::StoreError& e) {
+        return std::string(e.kind() == md::StoreError::Kind::Unwritable ? "unwritable " : "other ") + e.what();
+      }
+    });
+    EXPECT_EQ(answer.rfind("unwritable " + path + ": " + c.reason, 0), 0u) << answer;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    EXPECT_EQ(mdtest::fileBytes(path), before);
   }
 }
 
