@@ -14,8 +14,9 @@ namespace {
 constexpr int kMinPixels = 6;
 constexpr int kMaxPixels = 160;
 constexpr std::size_t kKeptSizes = 12;
-// Printable ASCII and Latin-1: every letter the game's texts use.
-constexpr int kRanges[][2] = {{32, 95}, {160, 96}};
+// Printable ASCII, Latin-1, dashes and quotes, the euro sign: every letter the game's texts use.
+constexpr int kRanges[][2] = {{32, 95}, {160, 96}, {0x2010, 24}, {0x20AC, 1}};
+constexpr int kRangeCount = sizeof kRanges / sizeof kRanges[0];
 }  // namespace
 
 struct Font::Info {
@@ -56,9 +57,9 @@ const GlyphAtlas& Font::atlas(int pixelSize) {
   a->pixelSize = pixelSize;
   a->generation = ++generations_;
   const float px = static_cast<float>(pixelSize);
-  std::vector<stbtt_packedchar> packed[2];
-  stbtt_pack_range ranges[2];
-  for (int r = 0; r < 2; ++r) {
+  std::vector<stbtt_packedchar> packed[kRangeCount];
+  stbtt_pack_range ranges[kRangeCount];
+  for (int r = 0; r < kRangeCount; ++r) {
     packed[r].resize(static_cast<std::size_t>(kRanges[r][1]));
     ranges[r] = {px, kRanges[r][0], nullptr, kRanges[r][1], packed[r].data(), 0, 0};
   }
@@ -70,7 +71,7 @@ const GlyphAtlas& Font::atlas(int pixelSize) {
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, a->pixels.data(), side, side, 0, 1, nullptr)) throw std::runtime_error("font packing failed");
     stbtt_PackSetOversampling(&pc, 1, 1);
-    const int ok = stbtt_PackFontRanges(&pc, data_.data(), 0, ranges, 2);
+    const int ok = stbtt_PackFontRanges(&pc, data_.data(), 0, ranges, kRangeCount);
     stbtt_PackEnd(&pc);
     if (ok) break;
   }
@@ -79,7 +80,7 @@ const GlyphAtlas& Font::atlas(int pixelSize) {
   const float scale = stbtt_ScaleForPixelHeight(&info_->face, px);
   a->ascent = static_cast<float>(ascent) * scale;
   a->lineHeight = static_cast<float>(ascent - descent + gap) * scale;
-  for (int r = 0; r < 2; ++r) {
+  for (int r = 0; r < kRangeCount; ++r) {
     for (int i = 0; i < kRanges[r][1]; ++i) {
       const stbtt_packedchar& c = packed[r][static_cast<std::size_t>(i)];
       const float w = static_cast<float>(a->width), h = static_cast<float>(a->height);

@@ -35,7 +35,7 @@ MeshData box() {
     const uint32_t b = addVertex(m, c + u * 0.5f - v * 0.5f, n);
     const uint32_t d = addVertex(m, c + u * 0.5f + v * 0.5f, n);
     const uint32_t e = addVertex(m, c - u * 0.5f + v * 0.5f, n);
-    addQuad(m, a, e, d, b);
+    addQuad(m, a, b, d, e);
   }
   return m;
 }

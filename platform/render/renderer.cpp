@@ -717,11 +717,16 @@ void Renderer::snapshot(World& world, float interpolation) {
       quad(inner, 0, 1, 1, 0, Color{}, r.mirror.color, false);
     }
     if (e.text && !e.text->text.empty()) {
+      // A label on a control that cannot be pressed (on it or on its parent) fades with it.
+      const Button* owner = e.button;
+      if (!owner && e.object->parent()) owner = e.object->parent()->get<Button>();
+      Color ink = e.text->color;
+      if (owner && owner->isLive() && !owner->pressable) ink.a *= 0.45f;
       Font& font = e.text->bold ? *r.bold : *r.regular;
       const GlyphAtlas& atlas = font.atlas(static_cast<int>(std::lround(e.text->fontSize * layout_.scale())));
       const GLuint tex = r.atlasTexture(e.text->bold, atlas);
       for (const PlacedGlyph& g : layoutText(e.text->text, atlas, e.rect, e.text->alignment()))
-        quad(g.rect, g.u0, g.v0, g.u1, g.v1, e.text->color, tex, true);
+        quad(g.rect, g.u0, g.v0, g.u1, g.v1, ink, tex, true);
     }
   }
   if (!r.uiDraws.empty()) {
