@@ -70,8 +70,10 @@ uniform vec2 uFog;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
-float lit() {
+float lit(float diffuse) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  // Surfaces the light grazes need more bias to stay clear of their own shadow.
+  p.z -= 0.0003 + 0.0015 * (1.0 - diffuse);
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
   float s = 0.0;
@@ -84,7 +86,7 @@ float lit() {
 void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, -uLightDir), 0.0);
-  float shadow = (uShadows == 1 && diffuse > 0.0) ? lit() : 1.0;
+  float shadow = (uShadows == 1 && diffuse > 0.0) ? lit(diffuse) : 1.0;
   // A little light from the sky above keeps faces turned from the sun readable.
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
   vec3 c = vColor.rgb * (ambient + uLightColor * diffuse * shadow);
@@ -591,7 +593,7 @@ void Renderer::snapshot(World& world, float interpolation) {
     lightView = glm::translate(glm::mat4(1), Vec3(std::round(origin.x / texel) * texel - origin.x,
                                                   std::round(origin.y / texel) * texel - origin.y, 0)) *
                 lightView;
-    lightViewProj = glm::ortho(-kReach, kReach, -kReach, kReach, 1.0f, 300.0f) * lightView;
+    lightViewProj = glm::ortho(-kReach, kReach, -kReach, kReach, 60.0f, 240.0f) * lightView;
     const auto planes = frustumPlanes(lightViewProj);
     const auto ranges = packInstances(r.draws, r.gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
       return inst.castShadows && sphereVisible(planes, inst.center, radiusOf(b, inst));
@@ -599,13 +601,17 @@ void Renderer::snapshot(World& world, float interpolation) {
     glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
     glViewport(0, 0, r.shadowSize, r.shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
+    // Only the faces turned from the sun go into the map: lit faces do not shadow themselves.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     r.depth.use();
     r.depth.set("uLightViewProj", lightViewProj);
     drawBatches(r.depth, ranges);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
