@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iomanip>
 #include <sstream>
+#include <vector>
 
 #include "game/register_game.h"
 #include "platform/register_platform.h"
@@ -68,18 +69,19 @@ void writeComponentReference(const md::TypeRegistry& registry, std::ostream& out
             << cell(f.doc) << " |\n";
     }
     if (!type->operations().empty()) {
+      std::vector<const md::Operation*> plain, documented;
+      for (const md::Operation& op : type->operations()) (op.doc.empty() ? plain : documented).push_back(&op);
       out << "\nOperations:";
-      bool documented = false;
-      for (const md::Operation& op : type->operations()) documented = documented || !op.doc.empty();
-      if (!documented) {
-        // A family of undocumented operations (fixed amounts, prices) reads best as one line.
-        for (std::size_t i = 0; i < type->operations().size(); ++i)
-          out << (i ? ", " : " ") << "`" << type->operations()[i].name << "`";
+      // A family of undocumented operations (fixed amounts, prices) reads best as one line;
+      // a documented one beside them gets a line of its own.
+      if (!plain.empty()) {
+        for (std::size_t i = 0; i < plain.size(); ++i) out << (i ? ", " : " ") << "`" << plain[i]->name << "`";
         out << ".\n";
-      } else {
-        out << "\n\n";
-        for (const md::Operation& op : type->operations())
-          out << "- `" << op.name << "`" << (op.doc.empty() ? "" : ": " + op.doc) << "\n";
+      }
+      if (!documented.empty()) {
+        out << "\n";
+        if (plain.empty()) out << "\n";
+        for (const md::Operation* op : documented) out << "- `" << op->name << "`: " << op->doc << "\n";
       }
     }
   }

@@ -53,6 +53,10 @@ GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.
     device_ = std::make_unique<md::DesktopDevice>(log_);
   }
 
+  const md::AdSettings ads = md::readAdSettings(settings_);
+  videoAds_ = std::make_unique<md::SimulatedVideoAds>(ads.video);
+  bannerAds_ = std::make_unique<md::SimulatedBannerAds>(ads.banner);
+
   scenes_ = std::make_unique<md::SceneLibrary>(options.scenesDir.empty() ? dataDir() + "/scenes" : options.scenesDir);
 
   md::Services services;
@@ -63,7 +67,11 @@ GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.
   services.settings = &settings_;
   if (options.audio) audio_ = options.audio;
   services.audio = audio_;
+  services.videoAds = videoAds_.get();
+  services.bannerAds = bannerAds_.get();
   world_ = std::make_unique<md::World>(registry_, services);
+  world_->addServiceClock(*videoAds_);
+  world_->addServiceClock(*bannerAds_);
   world_->setPhysics(std::make_unique<md::PhysicsWorld>(*world_));
   world_->setSceneSource(scenes_.get());
 }

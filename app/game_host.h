@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads/simulated_banner_ads.h"
+#include "platform/ads/simulated_video_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
 #include "platform/device/device.h"
@@ -52,6 +54,10 @@ class GameHost {
   md::SceneLibrary& scenes() { return *scenes_; }
   const md::Settings& settings() const { return settings_; }
   const md::TypeRegistry& registry() const { return registry_; }
+  /// The video ad service (simulated: there is no ad network in this build).
+  md::SimulatedVideoAds& videoAds() { return *videoAds_; }
+  /// The banner ad service (simulated as well).
+  md::SimulatedBannerAds& bannerAds() { return *bannerAds_; }
   /// The recording device of a headless host (null otherwise).
   md::RecordingDevice* recordingDevice() { return recording_; }
   /// The device services the world uses.
@@ -79,6 +85,8 @@ class GameHost {
   std::unique_ptr<md::Device> device_;
   md::Device* deviceInUse_ = nullptr;
   md::RecordingDevice* recording_ = nullptr;
+  std::unique_ptr<md::SimulatedVideoAds> videoAds_;
+  std::unique_ptr<md::SimulatedBannerAds> bannerAds_;
   std::unique_ptr<md::SceneLibrary> scenes_;
   std::unique_ptr<md::World> world_;
 };

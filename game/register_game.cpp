@@ -9,12 +9,14 @@ void registerProgressTypes(md::TypeRegistry& registry);
 void registerEconomyTypes(md::TypeRegistry& registry);
 void registerMissionsTypes(md::TypeRegistry& registry);
 void registerGarageTypes(md::TypeRegistry& registry);
+void registerAdsTypes(md::TypeRegistry& registry);
 
 void registerGameTypes(md::TypeRegistry& registry) {
   registerProgressTypes(registry);
   registerEconomyTypes(registry);
   registerMissionsTypes(registry);
   registerGarageTypes(registry);
+  registerAdsTypes(registry);
 }
 
 }  // namespace game

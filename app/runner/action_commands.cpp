@@ -1,5 +1,5 @@
 // Commands that act on the program: store, open, frames, seconds, restart, press, call,
-// set, place and velocity.
+// set, place and velocity (and `ad`, in ad_commands.cpp).
 #include "app/runner/command_table.h"
 #include "app/runner/field_values.h"
 #include "app/runner/values.h"
@@ -135,6 +135,11 @@ const std::vector<CommandDef>& actionCommands() {
       {"place", "place OBJECT X Y Z | place OBJECT at OTHER", true, parsePlace},
       {"velocity", "velocity OBJECT X Y Z", true, parseVelocity},
       {"screenshot", "screenshot FILE.png", true, parseScreenshot},
+      {"ad",
+       "ad ready PLACEMENT yes|no | ad outcome PLACEMENT finished|skipped|failed|other | ad finish | ad skip | "
+       "ad load banner|bannerInterstitial succeeds|fails MESSAGE | ad press banner|bannerInterstitial | "
+       "ad close bannerInterstitial",
+       true, parseAdCommand},
   };
   return table;
 }

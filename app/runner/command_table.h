@@ -34,12 +34,17 @@ struct CommandDef {
   Run (*parse)(const Args& args);
 };
 
-/// store, open, frames, seconds, restart, press, call, set, place, velocity.
+/// store, open, frames, seconds, restart, press, call, set, place, velocity, ad.
 const std::vector<CommandDef>& actionCommands();
 /// key, hold, release, pointer, drag: a player's input, delivered at the next frame's input step.
 const std::vector<CommandDef>& inputCommands();
 /// The forms of `expect`, named by their second word.
 const std::vector<CommandDef>& expectCommands();
+
+/// `ad ...`: drives the simulated ad services (app/runner/ad_commands.cpp).
+Run parseAdCommand(const Args& args);
+/// `expect ads ...`: checks what the game asked of the ad services.
+Run parseExpectAds(const Args& args);
 
 /// "Type.Member" split at the dot; throws ScriptError naming `what` when it is not so written.
 std::pair<std::string, std::string> splitMember(const std::string& text, const char* what);

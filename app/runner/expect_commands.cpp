@@ -356,6 +356,11 @@ const std::vector<CommandDef>& expectCommands() {
       {"pixel", "expect pixel X Y R,G,B TOL", false, parsePixel},
       {"region", "expect region X Y W H differs-from R,G,B [TOL]", false, parseRegion},
       {"material", "expect material NAME R,G,B,A", false, parseMaterial},
+      {"ads",
+       "expect ads asked PLACEMENT N | expect ads shown PLACEMENT|bannerInterstitial N | "
+       "expect ads requested banner|bannerInterstitial N | expect ads live banner|bannerInterstitial N | "
+       "expect ads initialised video|banner N | expect ads playing PLACEMENT|none",
+       false, parseExpectAds},
   };
   return table;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/ads/rewarded_video.h"
 #include "game/economy/priced_actions.h"
 #include "platform/core/fault.h"
 #include "platform/core/world.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr const char* kCashKey = "Cash";
 constexpr int32_t kChasePayout = 400;
 constexpr int32_t kChaseFine = -500;
+constexpr int32_t kRewardedVideoPay = 30000;
 
 struct FixedAmount {
   std::string_view name;
@@ -74,6 +76,8 @@ void Money::describe(md::TypeBuilder<Money>& t) {
   }
   // Rows live for the whole run, so each operation keeps a pointer to its own.
   for (const PricedAction& a : pricedActions()) t.op(a.name, [row = &a](Money& m) { m.spendThenGrant(*row); });
+  t.op("ShowRewardedAd", &Money::ShowRewardedAd)
+      .doc("shows a \"rewardedVideo\" when one is ready; watched to the end, it adds 30000 and stores the balance");
 }
 
 void Money::onStart() { Cash = world().store().getInt(kCashKey, Cash); }
@@ -110,6 +114,14 @@ void Money::spendThenGrant(const PricedAction& action) {
                     "'");
   if (action.price) add(-*action.price);
   grant->call(*granter);
+}
+
+void Money::ShowRewardedAd() {
+  showRewardedVideo(*this, [this](md::ShowResult result) { HandleShowResult(result); });
+}
+
+void Money::HandleShowResult(md::ShowResult result) {
+  if (rewardedVideoWatched(world().log(), result)) add(kRewardedVideoPay);
 }
 
 void Money::timedEvent(int32_t amount, md::ObjectRef& shown, md::ObjectRef& hidden) {

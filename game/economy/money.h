@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/ads/video_ads.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/registry.h"
@@ -31,7 +32,7 @@ class Money : public md::Component {
   ///   "Cashpos"      object        shown by a payout, hidden by a fine     default none
   ///   "Cashneg"      object        shown by a fine, hidden by a payout     default none
   /// Operations (fixed amounts): Add2000Cash (+2000), Add1000Coincash (+100), Add180 ...
-  ///   Add10 in steps of 10, Add0, Add30cash (+30), minus200 (-200).
+  ///   Add10 in steps of 10, Add0, Add30cash (+30), minus200 (-200); ShowRewardedAd.
   /// Priced actions (game/economy/priced_actions.h): BuyVehicle2 ... BuyVehicle8 and the
   ///   paint prices veh1black ... veh8grey.
   static void describe(md::TypeBuilder<Money>& t);
@@ -55,6 +56,11 @@ class Money : public md::Component {
   /// then calls the grant; below the price nothing happens. The granter and its grant are
   /// checked first, so a wallet missing its reference charges nothing.
   void spendThenGrant(const PricedAction& action);
+
+  /// Shows a rewarded video when one is ready; nothing happens, and nothing is said, otherwise.
+  void ShowRewardedAd();
+  /// The rewarded video's outcome: logged; when finished, +30000.
+  void HandleShowResult(md::ShowResult result);
 
   /// Game time after which the next timed payout or fine is due (0 until the first one).
   float nextPayoutTime() const { return nextPayoutTime_; }

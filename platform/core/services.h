@@ -9,6 +9,8 @@ class DebugLog;
 class Device;
 class Settings;
 class Audio;
+class VideoAdService;
+class BannerAdService;
 
 struct Services {
   PreferenceStore* store = nullptr;
@@ -16,6 +18,17 @@ struct Services {
   Device* device = nullptr;
   const Settings* settings = nullptr;
   Audio* audio = nullptr;
+  VideoAdService* videoAds = nullptr;
+  BannerAdService* bannerAds = nullptr;
+};
+
+/// A service whose own clock runs with the frames (the simulated ad services): the world
+/// advances it at step 1a, and it delivers what fell due then, on the main thread.
+class ServiceClock {
+ public:
+  virtual ~ServiceClock() = default;
+  /// Advances by the frame's unscaled time and delivers the results and events now due.
+  virtual void advance(float unscaledDelta) = 0;
 };
 
 }  // namespace md

@@ -83,6 +83,15 @@ void World::frame(float unscaledDelta) {
   time_.unscaledTime += unscaledDelta;
   time_.gameTime += time_.deltaTime;
 
+  // 1a. Service clocks advance; ad results and events that fell due are delivered.
+  for (ServiceClock* clock : serviceClocks_) {
+    try {
+      clock->advance(unscaledDelta);
+    } catch (const std::exception& e) {
+      reportFault(nullptr, "service clock", e.what());
+    }
+  }
+
   // 2. Input: what was fed since the last frame becomes current; pointer events and drags
   //    reach the objects they landed on.
   deliverInput();

@@ -139,6 +139,8 @@ class World {
   Material& material(const std::string& name, const Color& color);
   /// The material with this name, or null.
   Material* findMaterial(std::string_view name) const;
+  /// Adds a service clock advanced at the service-clocks step; the service must outlive the world.
+  void addServiceClock(ServiceClock& clock) { serviceClocks_.push_back(&clock); }
   /// Gives the world its physics (it owns it); colliders and bodies switched on join it.
   void setPhysics(std::unique_ptr<PhysicsSystem> physics);
   /// The world's physics, or null when it has none.
@@ -231,6 +233,7 @@ class World {
   std::unique_ptr<PhysicsSystem> physics_;
   RenderSystem* renderer_ = nullptr;
   std::function<void(int)> sceneOpened_;
+  std::vector<ServiceClock*> serviceClocks_;
   std::map<std::string, std::unique_ptr<Material>, std::less<>> materials_;
   SceneSource* sceneSource_ = nullptr;
   std::optional<int> pendingScene_;

@@ -33,11 +33,20 @@ Settings Settings::load(const std::string& path) {
   if (!j.is_object()) throw std::runtime_error(path + ": settings must be a JSON object");
   Settings s;
   flatten(j, "", path, s.values_);
+  for (const auto& [name, value] : s.values_) s.origins_[name] = path;
   return s;
 }
 
 void Settings::merge(const Settings& overrides) {
-  for (const auto& [k, v] : overrides.values_) values_[k] = v;
+  for (const auto& [k, v] : overrides.values_) {
+    values_[k] = v;
+    origins_[k] = overrides.origin(k);
+  }
+}
+
+std::string Settings::origin(const std::string& name) const {
+  auto it = origins_.find(name);
+  return it == origins_.end() ? "settings" : it->second;
 }
 
 std::string Settings::get(const std::string& name, const std::string& fallback) const {

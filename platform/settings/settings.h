@@ -17,11 +17,17 @@ class Settings {
   std::string get(const std::string& name, const std::string& fallback = "") const;
   /// True when the setting is present.
   bool has(const std::string& name) const { return values_.count(name) != 0; }
-  void set(const std::string& name, std::string value) { values_[name] = std::move(value); }
+  void set(const std::string& name, std::string value) {
+    values_[name] = std::move(value);
+    origins_.erase(name);
+  }
   const std::map<std::string, std::string>& values() const { return values_; }
+  /// The file the setting's value came from, for messages ("settings" when it was set in code).
+  std::string origin(const std::string& name) const;
 
  private:
   std::map<std::string, std::string> values_;
+  std::map<std::string, std::string> origins_;  // only for values read from a file
 };
 
 }  // namespace md

@@ -20,7 +20,11 @@ md::World& TestWorld::make() {
   s.device = &device;
   s.settings = &settings;
   s.audio = &audio;
+  s.videoAds = &videoAds;
+  s.bannerAds = &bannerAds;
   world = std::make_unique<md::World>(registry, s);
+  world->addServiceClock(videoAds);
+  world->addServiceClock(bannerAds);
   return *world;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/simulated_banner_ads.h"
+#include "platform/ads/simulated_video_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
 #include "platform/device/device.h"
@@ -23,7 +25,9 @@ struct TestWorld {
   md::RecordingDevice device;
   md::Settings settings;
   md::RecordingAudio audio;
-  std::unique_ptr<md::World> world;
+  md::SimulatedVideoAds videoAds{md::VideoAdBehaviour{}};
+  md::SimulatedBannerAds bannerAds{md::BannerAdBehaviour{}};
+  std::unique_ptr<md::World> world;  // last: it goes before the services it uses
 
   /// Registers the engine's types; call registerGame() too for the game's.
   TestWorld();

@@ -132,8 +132,10 @@ TEST(ColorChanger, TheRestorePassPaintsOnlyAStoredColourNumber) {
     PaintShop shop({{"vehicle4color", k.stored}});
     EXPECT_EQ(shop.material(4), k.paints ? colourOf(4, k.stored) : baseOf(4));
     EXPECT_EQ(shop.paint[4]->colourNumber, k.stored);  // read as it is, never corrected
-    for (int m = 1; m <= 8; ++m)
-      if (m != 4) EXPECT_EQ(shop.material(m), baseOf(m)) << m;
+    for (int m = 1; m <= 8; ++m) {
+      if (m == 4) continue;
+      EXPECT_EQ(shop.material(m), baseOf(m)) << m;
+    }
     EXPECT_EQ(shop.tw.store.writes(), 1);  // only the test's own
   }
   PaintShop fresh;

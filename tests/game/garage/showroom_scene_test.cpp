@@ -87,9 +87,10 @@ TEST_F(ShowroomSceneTest, EveryControlCallsItsOwnOperation) {
     EXPECT_EQ(wiring(md::numbered("Buy", k)), "HudCanvas Money." + md::numbered("BuyVehicle", k));
     EXPECT_EQ(object(md::numbered("Buy", k)).parent(), &object(md::numbered("Locked", k)));
   }
-  // Vehicle 2's control waits for the rewarded video.
+  // Vehicle 2's control shows the rewarded video; the wallet's control, the money video.
   EXPECT_EQ(object("WatchAd2").parent(), &object("Locked2"));
-  EXPECT_TRUE(object("WatchAd2").get<md::Button>()->actions.empty());
+  EXPECT_EQ(wiring("WatchAd2"), "RewardedAd RewardedAd.ShowRewardedAd");
+  EXPECT_EQ(wiring("WatchVideoButton"), "HudCanvas Money.ShowRewardedAd");
   for (int n = 1; n <= 8; ++n) {
     md::SceneObject& panel = object(md::numbered("ColorChanger", n));
     ASSERT_EQ(panel.children().size(), 10u) << n;

@@ -108,6 +108,10 @@ void press(Showroom& s, md::Button& b, Model& m) {
     // The video is watched to the end: its reward unlocks vehicle 2.
     s.money->BuyVehicle2();
     m.owned[2] = true;
+  } else if (name == "WatchVideoButton") {
+    // The money video is watched to the end: its reward pays 30000.
+    s.money->HandleShowResult(md::ShowResult::Finished);
+    m.cash += 30000;
   } else if (parent.starts_with("ColorChanger")) {
     const int n = numberAfter(parent, "ColorChanger");
     int c = 0;

@@ -149,6 +149,36 @@ TEST_F(FrameOrderTest, HidingSwitchesOffAndShowingSwitchesOnAgain) {
   EXPECT_EQ(take(), (std::vector<std::string>{"C.disable", "C.enable", "C.update", "C.late"}));
 }
 
+// Records each advance, and throws when told to.
+class ClockRecorder : public md::ServiceClock {
+ public:
+  void advance(float unscaledDelta) override {
+    if (gCalls) gCalls->push_back("clock " + std::to_string(unscaledDelta));
+    if (fail) throw std::runtime_error("no signal");
+  }
+  bool fail = false;
+};
+
+TEST_F(FrameOrderTest, ServiceClocksAdvanceFirstByUnscaledTimeAlsoWhilePaused) {
+  md::World& w = *tw.world;
+  ClockRecorder clock;
+  w.addServiceClock(clock);
+  w.createObject("R").add<Recorder>();
+  take();
+  tw.frames(1, 0.5f);
+  EXPECT_EQ(take(), (std::vector<std::string>{"clock " + std::to_string(0.5f), "R.start", "R.update", "R.late"}));
+
+  w.setTimeScale(0);
+  tw.frames(1, 0.25f);
+  EXPECT_EQ(take(), (std::vector<std::string>{"clock " + std::to_string(0.25f), "R.update", "R.late"}));
+
+  clock.fail = true;
+  tw.frames(1, 0.25f);
+  EXPECT_EQ(take(), (std::vector<std::string>{"clock " + std::to_string(0.25f), "R.update", "R.late"}));
+  ASSERT_EQ(tw.errors(), 1u);
+  EXPECT_EQ(tw.log.lines().back().text, "service clock failed: no signal");
+}
+
 class Faulty : public md::Component {
  public:
   static void describe(md::TypeBuilder<Faulty>& t) { t.field("target", &Faulty::target); }

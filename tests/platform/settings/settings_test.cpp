@@ -15,6 +15,11 @@ TEST(SettingsTest, NestedObjectsGiveDottedNamesAndLaterFilesWin) {
   EXPECT_EQ(s.get("links.moreGames"), "https://b");
   EXPECT_EQ(s.get("links.videoChannel", "none"), "none");
   EXPECT_FALSE(s.has("links"));
+  // Each value knows the file it came from, for messages about it.
+  EXPECT_EQ(s.origin("links.share"), (dir.path() / "b.json").string());
+  EXPECT_EQ(s.origin("links.moreGames"), (dir.path() / "a.json").string());
+  s.set("links.share", "https://d");
+  EXPECT_EQ(s.origin("links.share"), "settings");
 }
 
 TEST(SettingsTest, ABadFileIsRefusedWithItsName) {
