@@ -62,6 +62,7 @@ void AudioSource::stop() {
   if (!voice_) return;
   world().services().audio->stopLoop(voice_);
   voice_ = 0;
+  startedAt_ = -1;
 }
 
 void AudioSource::onStart() {

@@ -17,6 +17,12 @@ constexpr std::size_t kKeptSizes = 12;
 // Printable ASCII, Latin-1, dashes and quotes, the euro sign: every letter the game's texts use.
 constexpr int kRanges[][2] = {{32, 95}, {160, 96}, {0x2010, 24}, {0x20AC, 1}};
 constexpr int kRangeCount = sizeof kRanges / sizeof kRanges[0];
+// The tags a TrueType, OpenType or collection file begins with.
+bool looksLikeFont(const std::vector<unsigned char>& d) {
+  if (d.size() < 12) return false;
+  const std::string tag(d.begin(), d.begin() + 4);
+  return tag == std::string("\0\1\0\0", 4) || tag == "true" || tag == "typ1" || tag == "OTTO" || tag == "ttcf";
+}
 }  // namespace
 
 struct Font::Info {
@@ -33,7 +39,9 @@ Font::Font(const std::string& path) : info_(std::make_unique<Info>()) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("font " + path + " cannot be read (install fonts-dejavu-core)");
   data_.assign(std::istreambuf_iterator<char>(in), {});
-  if (data_.empty() || !stbtt_InitFont(&info_->face, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)))
+  // The reader trusts its input: only a file that starts like a font reaches it.
+  const int offset = looksLikeFont(data_) ? stbtt_GetFontOffsetForIndex(data_.data(), 0) : -1;
+  if (offset < 0 || !stbtt_InitFont(&info_->face, data_.data(), offset))
     throw std::runtime_error("font " + path + " is not a TrueType font");
 }
 
@@ -169,11 +177,11 @@ std::vector<PlacedGlyph> layoutText(const std::string& text, const GlyphAtlas& a
     float pen = align == Text::Align::Left    ? rect.x
                 : align == Text::Align::Right ? rect.x + rect.w - width
                                               : rect.x + (rect.w - width) * 0.5f;
-    pen = std::round(pen);
     for (char32_t cp : line) {
       const GlyphAtlas::Glyph& g = atlas.glyph(cp);
+      // Each letter on whole pixels, as it was baked: nearest sampling then copies it exactly.
       if (g.x1 > g.x0 && g.y1 > g.y0)
-        out.push_back({{pen + g.x0, baseline + g.y0, g.x1 - g.x0, g.y1 - g.y0}, g.u0, g.v0, g.u1, g.v1});
+        out.push_back({{std::round(pen + g.x0), baseline + g.y0, g.x1 - g.x0, g.y1 - g.y0}, g.u0, g.v0, g.u1, g.v1});
       pen += g.advance;
     }
     baseline += std::round(atlas.lineHeight);

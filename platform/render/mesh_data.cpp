@@ -86,7 +86,8 @@ void capRows(std::vector<ProfilePoint>& out, float baseY, float height, bool top
   for (int i = 0; i <= kRings / 2; ++i) {
     const int k = top ? i : kRings / 2 - i;
     const float t = glm::half_pi<float>() * static_cast<float>(k) / (kRings / 2);
-    const float r = 0.5f * std::cos(t), dy = height * std::sin(t);
+    // The pole exactly on the axis, so its triangles close the shape without slivers.
+    const float r = k == kRings / 2 ? 0.0f : 0.5f * std::cos(t), dy = height * std::sin(t);
     // Normal of an ellipse x = 0.5 cos t, y = height sin t is (cos t / 0.5, sin t / height).
     Vec2 n{std::cos(t) / 0.5f, std::sin(t) / height};
     n = glm::normalize(n);

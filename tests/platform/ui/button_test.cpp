@@ -76,3 +76,48 @@ TEST_F(ButtonTest, AnOpenActionAsksForTheSceneAtFrameEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pause control and a resume control bound to the same key, as the driving scenes have
+// them: each press of the key does one of the two, never both.
+TEST(ButtonKeyTest, TwoControlsOnOneKeyTakeOnePressBetweenThem) {
+  mdtest::TestWorld tw;
+  tw.make();
+  md::SceneObject& pause = tw.world->createObject("PauseButton");
+  md::SceneObject& panel = tw.world->createObject("PausePanel");
+  md::SceneObject& resume = tw.world->createObject("ResumeButton", &panel);
+  auto& p = pause.add<md::Button>();
+  auto& r = resume.add<md::Button>();
+  p.key = r.key = "Escape";
+  p.actions = {md::Button::Show{md::ObjectRef(&panel), true}, md::Button::Show{md::ObjectRef(&pause), false}};
+  r.actions = {md::Button::Show{md::ObjectRef(&panel), false}, md::Button::Show{md::ObjectRef(&pause), true}};
+  panel.setActive(false);
+  tw.frames(1);
+  for (int press = 1; press <= 4; ++press) {
+    SCOPED_TRACE(press);
+    tw.world->input().keyDown("Escape");
+    tw.frames(1);
+    tw.world->input().keyUp("Escape");
+    tw.frames(1);
+    const bool paused = press % 2 == 1;
+    EXPECT_EQ(panel.activeSelf(), paused);
+    EXPECT_EQ(pause.activeSelf(), !paused);
+  }
+}
+
+TEST(ButtonKeyTest, AKeyDoesNotPressAControlThatCannotBePressed) {
+  mdtest::TestWorld tw;
+  tw.make();
+  md::SceneObject& target = tw.world->createObject("Target");
+  auto& b = tw.world->createObject("Locked").add<md::Button>();
+  b.key = "C";
+  b.pressable = false;
+  b.actions = {md::Button::Show{md::ObjectRef(&target), false}};
+  tw.frames(1);
+  tw.world->input().keyDown("C");
+  tw.frames(1);
+  EXPECT_TRUE(target.activeSelf());
+}
+
+}  // namespace
