@@ -107,6 +107,13 @@ Run parsePlace(const Args& a) {
   return [arg, p](Session& s) { s.object(arg).setPosition(p); };
 }
 
+Run parseTurn(const Args& a) {
+  a.expectCount(4, 4);
+  const std::string arg = a[0];
+  const md::Vec3 e = vec3At(a, 1);
+  return [arg, e](Session& s) { s.object(arg).setRotation(md::euler(e)); };
+}
+
 Run parseVelocity(const Args& a) {
   a.expectCount(4, 4);
   const std::string arg = a[0];
@@ -133,6 +140,7 @@ const std::vector<CommandDef>& actionCommands() {
       {"call", "call OBJECT TYPE.OPERATION", true, parseCall},
       {"set", "set OBJECT TYPE.FIELD VALUE", true, parseSet},
       {"place", "place OBJECT X Y Z | place OBJECT at OTHER", true, parsePlace},
+      {"turn", "turn OBJECT X Y Z", true, parseTurn},
       {"velocity", "velocity OBJECT X Y Z", true, parseVelocity},
       {"screenshot", "screenshot FILE.png", true, parseScreenshot},
       {"ad",
