@@ -126,6 +126,8 @@ std::string noDisplayMessage() {
 
 int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   (void)out;
+  // First of all: a request that comes while the window opens is kept for the first frame.
+  if (!options.stateFile.empty()) std::signal(SIGUSR1, onDumpSignal);
   md::Settings settings;
   WindowOptions wo;
   try {
@@ -205,7 +207,6 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   };
   EventReader events(*window, feed);
 
-  if (!options.stateFile.empty()) std::signal(SIGUSR1, onDumpSignal);
   try {
     host->start();
   } catch (const std::exception& e) {
