@@ -15,6 +15,7 @@
 namespace md {
 
 void registerPhysicsTypes(TypeRegistry& registry);  // platform/physics/register_physics.cpp
+void registerVehicleTypes(TypeRegistry& registry);  // platform/vehicle/register_vehicle.cpp
 
 void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Text>("Text");
@@ -28,6 +29,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<DirectionalLight>("DirectionalLight");
   registry.add<Sky>("Sky");
   registerPhysicsTypes(registry);
+  registerVehicleTypes(registry);
 }
 
 }  // namespace md

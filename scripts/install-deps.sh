@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build needs, only those that are missing (clang 16 and
+# its runtime libraries build the fuzz targets: libFuzzer with the sanitizers; llvm 16's
+# symbolizer names the source lines in their reports).
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config ccache
           libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
+          clang-16 libclang-rt-16-dev llvm-16)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds, runs the unit tests, scenario scripts
-# and scene checks; then the same again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# and scene checks; then the same again built by clang 16 under AddressSanitizer and
+# UndefinedBehaviorSanitizer, whose tree also holds the fuzz targets, each of which then runs
+# for a short, bounded time (docs/fuzzing.md). One instrumented tree serves both, so the
+# whole command costs two builds, not three.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -11,6 +14,9 @@ echo "== build and test =="
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== build and test with sanitizers =="
-"$root/scripts/build.sh" "$root/build-sanitize" -DMD_SANITIZE=ON -DMD_BUILD_BENCH=OFF
+"$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_CXX_COMPILER=clang++-16 -DMD_FUZZ=ON -DMD_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+
+echo "== fuzz =="
+"$root/scripts/fuzz.sh" 20

@@ -1,6 +1,7 @@
 // Commands that act on the program: store, open, frames, seconds, restart, press, call,
-// set, place and velocity (and `ad`, in ad_commands.cpp).
+// set, place, rotate and velocity (and `ad`, in ad_commands.cpp).
 #include "app/runner/command_table.h"
+#include "app/runner/conditions.h"
 #include "app/runner/field_values.h"
 #include "app/runner/values.h"
 #include "platform/physics/rigid_body.h"
@@ -11,8 +12,7 @@ namespace app {
 namespace {
 
 md::Vec3 vec3At(const Args& a, std::size_t i) {
-  return {static_cast<float>(parseNumber(a[i])), static_cast<float>(parseNumber(a[i + 1])),
-          static_cast<float>(parseNumber(a[i + 2]))};
+  return {parseFloat(a[i]), parseFloat(a[i + 1]), parseFloat(a[i + 2])};
 }
 
 // The component of `type` on the object `arg` names.
@@ -47,6 +47,13 @@ Run parseFrames(const Args& a) {
 }
 
 Run parseSeconds(const Args& a) {
+  if (a.size() > 1) {
+    // seconds S until CONDITION: stops early once the condition holds.
+    if (a[1] != "until") throw ScriptError("usage: " + a.usage);
+    const double seconds = parseNonNegative(a[0]);
+    const Condition c = parseCondition(std::vector<std::string>(a.words.begin() + 2, a.words.end()));
+    return [seconds, c](Session& s) { s.runSeconds(seconds, [&] { return c.holds(s); }); };
+  }
   a.expectCount(1, 1);
   const double seconds = parseNonNegative(a[0]);
   return [seconds](Session& s) { s.runSeconds(seconds); };
@@ -84,6 +91,11 @@ Run parseSet(const Args& a) {
   const std::string text = a[2];
   return [arg, typeName, fieldName, text](Session& s) {
     const md::TypeInfo& type = requireType(s.world(), typeName);
+    if (fieldName == kEnabledField && !type.field(fieldName)) {
+      // The component's own on/off flag, as a scene file's "enabled" sets it.
+      componentOfType(s, arg, type).setEnabled(parseBool(text));
+      return;
+    }
     const md::FieldInfo* field = type.field(fieldName);
     if (!field) throw ScriptError(type.name() + " has no field '" + fieldName + "'");
     md::Component& c = componentOfType(s, arg, type);
@@ -107,7 +119,7 @@ Run parsePlace(const Args& a) {
   return [arg, p](Session& s) { s.object(arg).setPosition(p); };
 }
 
-Run parseTurn(const Args& a) {
+Run parseRotate(const Args& a) {
   a.expectCount(4, 4);
   const std::string arg = a[0];
   const md::Vec3 e = vec3At(a, 1);
@@ -134,13 +146,13 @@ const std::vector<CommandDef>& actionCommands() {
       {"store", "store KEY VALUE", true, parseStore},
       {"open", "open INDEX", true, parseOpen},
       {"frames", "frames N", false, parseFrames},
-      {"seconds", "seconds S", false, parseSeconds},
+      {"seconds", "seconds S [until touching A B | until near A B METRES]", false, parseSeconds},
       {"restart", "restart", false, parseRestart},
       {"press", "press OBJECT", true, parsePress},
       {"call", "call OBJECT TYPE.OPERATION", true, parseCall},
       {"set", "set OBJECT TYPE.FIELD VALUE", true, parseSet},
       {"place", "place OBJECT X Y Z | place OBJECT at OTHER", true, parsePlace},
-      {"turn", "turn OBJECT X Y Z", true, parseTurn},
+      {"rotate", "rotate OBJECT X Y Z", true, parseRotate},
       {"velocity", "velocity OBJECT X Y Z", true, parseVelocity},
       {"screenshot", "screenshot FILE.png", true, parseScreenshot},
       {"ad",

@@ -41,6 +41,9 @@ const std::vector<CommandDef>& inputCommands();
 /// The forms of `expect`, named by their second word.
 const std::vector<CommandDef>& expectCommands();
 
+/// The pseudo-field `set` and `expect field` read as the component's own on/off flag.
+inline constexpr const char* kEnabledField = "enabled";
+
 /// `ad ...`: drives the simulated ad services (app/runner/ad_commands.cpp).
 Run parseAdCommand(const Args& args);
 /// `expect ads ...`: checks what the game asked of the ad services.

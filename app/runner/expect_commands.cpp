@@ -5,10 +5,12 @@
 #include <limits>
 
 #include "app/runner/command_table.h"
+#include "app/runner/conditions.h"
 #include "app/runner/field_values.h"
 #include "app/runner/values.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/debug_log.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -78,6 +80,15 @@ Run parseField(const Args& a) {
   const std::string want = a[2];
   return [arg, typeName, fieldName, want](Session& s) {
     const md::TypeInfo& type = requireType(s.world(), typeName);
+    if (fieldName == kEnabledField && !type.field(fieldName)) {
+      md::SceneObject& o = s.object(arg);
+      md::Component* c = o.get(type);
+      if (!c) throw ScriptError(describeObject(arg, o) + " carries no " + type.name());
+      const bool on = parseBool(want);
+      s.expect(c->enabled() == on, "expected " + type.name() + ".enabled on " + describeObject(arg, o) + " = " +
+                                       formatBool(on) + ", got " + formatBool(c->enabled()));
+      return;
+    }
     const md::FieldInfo* field = type.field(fieldName);
     if (!field) throw ScriptError(type.name() + " has no field '" + fieldName + "'");
     if (!field->get) throw ScriptError("field '" + fieldName + "' of " + type.name() + " cannot be read");
@@ -99,9 +110,15 @@ Run parseLog(const Args& a) {
   const int32_t want = parseCount(a[a.size() - 1]);
   return [errorsOnly, line, want](Session& s) {
     const auto level = errorsOnly ? std::optional<md::LogLevel>(md::LogLevel::Error) : std::nullopt;
-    const auto got = static_cast<long>(s.host().log().count(line, level));
-    s.expect(got == want, "expected " + std::string(errorsOnly ? "error " : "") + "log line " + quoted(line) + " " +
-                              times(want) + ", got " + times(got));
+    const std::string expected =
+        "expected " + std::string(errorsOnly ? "error " : "") + "log line " + quoted(line) + " " + times(want);
+    const auto got = s.host().log().exactCount(line, level);
+    if (!got) {
+      s.expect(false, expected + ", but the log had stopped counting lines it had not seen before (it counts " +
+                          std::to_string(md::DebugLog::kCountedLines) + " different lines at most)");
+      return;
+    }
+    s.expect(static_cast<long>(*got) == want, expected + ", got " + times(static_cast<long>(*got)));
   };
 }
 
@@ -167,8 +184,7 @@ PoseArgs parsePose(const Args& a, float defaultTolerance) {
     next = 3;
   } else {
     if (a.size() < 4) throw ScriptError("usage: " + a.usage);
-    p.value = {static_cast<float>(parseNumber(a[1])), static_cast<float>(parseNumber(a[2])),
-               static_cast<float>(parseNumber(a[3]))};
+    p.value = {parseFloat(a[1]), parseFloat(a[2]), parseFloat(a[3])};
     next = 4;
   }
   if (a.size() > next) p.tolerance = static_cast<float>(parseNonNegative(a[next]));
@@ -320,6 +336,55 @@ Run parseRegion(const Args& a) {
   };
 }
 
+Run parseSpeed(const Args& a) {
+  a.expectCount(3, 3);
+  const std::string arg = a[0];
+  const double lo = parseNonNegative(a[1]), hi = parseNonNegative(a[2]);
+  if (lo > hi) throw ScriptError("the lowest speed " + a[1] + " is above the highest " + a[2]);
+  return [arg, lo, hi](Session& s) {
+    const md::RigidBody& b = componentOn<md::RigidBody>(s, arg, "RigidBody");
+    const double kmh = glm::length(b.velocity()) * 3.6;
+    s.expect(kmh >= lo && kmh <= hi, "expected " + describeObject(arg, b.object()) + " at " + formatNumber(lo) +
+                                         " to " + formatNumber(hi) + " km/h, got " + formatNumber(kmh) + " km/h");
+  };
+}
+
+// An object stands upright while its up axis is within this many degrees of the world's.
+constexpr float kUprightDegrees = 45;
+
+Run parseUpright(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string arg = a[0];
+  const bool want = parseBool(a[1]);
+  return [arg, want](Session& s) {
+    const md::SceneObject& o = s.object(arg);
+    const md::Vec3 up = o.rotation() * md::kUp;
+    const float tilt = std::acos(md::clamp(up.y, -1, 1)) * 57.2957795f;
+    const bool upright = tilt <= kUprightDegrees;
+    s.expect(upright == want, "expected " + describeObject(arg, o) + (want ? " upright" : " not upright") +
+                                  ", got its up axis " + formatNumber(tilt) + " degrees from the vertical");
+  };
+}
+
+Run parseNear(const Args& a) {
+  a.expectCount(3, 3);
+  std::vector<std::string> words{"near"};
+  words.insert(words.end(), a.words.begin(), a.words.end());
+  const Condition c = parseCondition(words);
+  return [c](Session& s) { s.expect(c.holds(s), "expected " + c.text + ", got " + c.found(s)); };
+}
+
+Run parseTouching(const Args& a) {
+  a.expectCount(3, 3);
+  const Condition c = parseCondition({"touching", a[0], a[1]});
+  const bool want = parseBool(a[2]);
+  return [c, want](Session& s) {
+    const bool got = c.holds(s);
+    s.expect(got == want, "expected " + std::string(want ? "" : "not ") + c.text + ", got " +
+                              (got ? "touching" : "not touching"));
+  };
+}
+
 Run parseMaterial(const Args& a) {
   a.expectCount(2, 2);
   const std::string name = a[0];
@@ -355,6 +420,10 @@ const std::vector<CommandDef>& expectCommands() {
       {"volume", "expect volume X", false, parseVolume},
       {"pixel", "expect pixel X Y R,G,B TOL", false, parsePixel},
       {"region", "expect region X Y W H differs-from R,G,B [TOL]", false, parseRegion},
+      {"speed", "expect speed OBJECT MIN MAX", false, parseSpeed},
+      {"upright", "expect upright OBJECT yes|no", false, parseUpright},
+      {"near", "expect near A B METRES", false, parseNear},
+      {"touching", "expect touching A B yes|no", false, parseTouching},
       {"material", "expect material NAME R,G,B,A", false, parseMaterial},
       {"ads",
        "expect ads asked PLACEMENT N | expect ads shown PLACEMENT|bannerInterstitial N | "

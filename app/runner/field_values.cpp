@@ -31,7 +31,7 @@ bool numberEquals(double actual, const std::string& expected, bool whole) {
 md::FieldValue parseFieldValue(const md::World& world, const md::FieldInfo& field, const std::string& text) {
   switch (field.kind) {
     case md::FieldKind::Int: return parseInt(text);
-    case md::FieldKind::Float: return static_cast<float>(parseNumber(text));
+    case md::FieldKind::Float: return parseFloat(text);
     case md::FieldKind::Bool: return parseBool(text);
     case md::FieldKind::String: return text;
     case md::FieldKind::Vec2: return parseVec2(text);

@@ -9,7 +9,8 @@ namespace app {
 
 namespace {
 
-// The runner's pointer: one finger, so holds and drags of a script never cross.
+// The pointer of presses on objects and drags (the mouse); holds of controls each take a
+// finger of their own (Session::fingerOn), so several controls can be held at once.
 constexpr int kScriptPointer = 0;
 
 Run parseKey(const Args& a) {
@@ -39,12 +40,20 @@ Run pointerAt(const std::string& arg, bool down) {
 
 Run parseHold(const Args& a) {
   a.expectCount(1, 1);
-  return pointerAt(a[0], true);
+  const std::string arg = a[0];
+  return [arg](Session& s) {
+    md::SceneObject& o = s.object(arg);
+    s.world().input().pointerDown(s.fingerOn(o), {0, 0}, &o);
+  };
 }
 
 Run parseRelease(const Args& a) {
   a.expectCount(1, 1);
-  return pointerAt(a[0], false);
+  const std::string arg = a[0];
+  return [arg](Session& s) {
+    md::SceneObject& o = s.object(arg);
+    s.world().input().pointerUp(s.liftFinger(o), {0, 0}, &o);
+  };
 }
 
 Run parsePointer(const Args& a) {

@@ -18,8 +18,8 @@ void printError(std::ostream& err, const std::string& file, int line, const std:
 }  // namespace
 
 int runScenarios(const RunOptions& options, std::ostream& out, std::ostream& err) {
-  if (!(options.fps > 0) || !std::isfinite(options.fps)) {
-    err << "--fps must be a positive number\n";
+  if (!(options.fps >= kMinFps && options.fps <= kMaxFps)) {
+    err << "--fps must be a number from " << kMinFps << " to " << kMaxFps << "\n";
     return kRunError;
   }
   if (options.files.empty()) {

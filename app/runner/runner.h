@@ -20,6 +20,11 @@ struct RunOptions {
   int height = 720;
 };
 
+/// Frame rates a run accepts: below the lowest, physics would not keep up with game time
+/// (docs/frame-order.md); above the highest, frame times become too small to add up.
+inline constexpr double kMinFps = 5;
+inline constexpr double kMaxFps = 1000;
+
 /// Exit code of a run: every expectation held.
 inline constexpr int kRunPassed = 0;
 /// Exit code of a run: at least one expectation failed.

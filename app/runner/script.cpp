@@ -1,19 +1,21 @@
 #include "app/runner/script.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "app/runner/script_error.h"
 #include "app/runner/tokenizer.h"
+#include "platform/core/input_file.h"
 
 namespace app {
 
 Script loadScript(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ScriptError("cannot open scenario file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseScript(file, text.str());
+  std::string text;
+  try {
+    text = md::readInputFile(file, "scenario file", md::kMaxDataFileBytes);
+  } catch (const md::InputError& e) {
+    throw ScriptError(e.reason());
+  }
+  return parseScript(file, text);
 }
 
 Script parseScript(const std::string& file, const std::string& text) {

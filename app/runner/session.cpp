@@ -1,13 +1,21 @@
 #include "app/runner/session.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "app/runner/object_args.h"
 #include "app/runner/script_error.h"
+#include "app/runner/values.h"
 
 namespace app {
 
 namespace {
 // Sums of float frame times drift a little; a wait this close to its end counts as over.
 constexpr double kTimeSlack = 1e-6;
+// Holds use fingers 1, 2, ...; pointer 0 (the mouse) is left to `pointer down|up`.
+constexpr int kFirstFinger = 1;
+// The most frames one "seconds" may run: as many as "frames" may.
+constexpr long kMaxFrames = std::numeric_limits<int32_t>::max();
 }  // namespace
 
 Session::Session(const RunOptions& options, std::ostream& out, std::ostream& err)
@@ -41,6 +49,7 @@ void Session::launch() {
   // The old program is gone before the new one opens the same store file.
   pointers_.reset();
   host_.reset();
+  fingers_.clear();
   HostOptions ho;
   ho.scenesDir = options_.scenesDir;
   ho.storePath = options_.storePath;
@@ -52,7 +61,10 @@ void Session::launch() {
     if (l.level != md::LogLevel::Error) return;
     err_ << file_;
     if (line_ > 0) err_ << ":" << line_;
-    err_ << ": game error: " << l.text << "\n";
+    err_ << ": game error: " << l.text;
+    // A line written again and again is echoed at its 10th, 100th, ... writing.
+    if (l.repeats > 1) err_ << " (" << l.repeats << " times)";
+    err_ << "\n";
   });
   host_->setStoreListener([this](const std::string& key, int32_t value) { transcript_.stored(key, value); });
   host_->world().setSceneOpenedListener(
@@ -78,14 +90,41 @@ void Session::runFrames(long n) {
   }
 }
 
-void Session::runSeconds(double s) {
+void Session::runSeconds(double s, const std::function<bool()>& done) {
+  if (s * options_.fps > kMaxFrames)
+    throw ScriptError("seconds " + formatNumber(s) + " would take more than " + std::to_string(kMaxFrames) + " frames");
   double passed = 0;
+  long frames = 0;
   while (passed + kTimeSlack < s) {
+    if (done && done()) return;
+    // A time scale near zero would let game time crawl for ever.
+    if (++frames > kMaxFrames)
+      throw ScriptError("seconds " + formatNumber(s) + " did not pass within " + std::to_string(kMaxFrames) + " frames");
     host_->frame(frameTime_);
     pointers_->frameDone();
     const md::Time& t = world().time();
     passed += t.deltaTime > 0 ? t.deltaTime : t.unscaledDeltaTime;
   }
+}
+
+int Session::fingerOn(const md::SceneObject& object) {
+  std::erase_if(fingers_, [](const auto& f) { return !f.first.get(); });
+  for (const auto& [held, finger] : fingers_)
+    if (held.get() == &object) return finger;
+  int finger = kFirstFinger;
+  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == finger; })) ++finger;
+  fingers_.emplace_back(const_cast<md::SceneObject*>(&object), finger);
+  return finger;
+}
+
+int Session::liftFinger(const md::SceneObject& object) {
+  for (auto it = fingers_.begin(); it != fingers_.end(); ++it) {
+    if (it->first.get() != &object) continue;
+    const int finger = it->second;
+    fingers_.erase(it);
+    return finger;
+  }
+  return kFirstFinger;
 }
 
 void Session::expect(bool ok, const std::string& failure) {

@@ -2,9 +2,12 @@
 // the script position for messages and the tally of expectations.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/game_host.h"
 #include "app/runner/runner.h"
@@ -38,8 +41,9 @@ class Session {
   md::SceneObject& object(const std::string& arg);
   /// Runs `n` frames.
   void runFrames(long n);
-  /// Runs frames until `s` seconds have passed (game time; unscaled time while paused).
-  void runSeconds(double s);
+  /// Runs frames until `s` seconds have passed (game time; unscaled time while paused), or
+  /// until `done` answers true (asked before each frame).
+  void runSeconds(double s, const std::function<bool()>& done = {});
   /// Counts an expectation; when it failed prints "FILE:LINE: <failure>".
   void expect(bool ok, const std::string& failure);
   /// Pointers on the script's screen (clicks at screen points), for the running program.
@@ -48,6 +52,11 @@ class Session {
   Screen& drawScreen(const char* command);
   /// Where actions, scenes and stored values are told.
   Transcript& transcript() { return transcript_; }
+  /// The finger that holds `object`: the one already on it, else a new one, so a script can
+  /// hold several controls at once (accelerator and steering), as two thumbs would.
+  int fingerOn(const md::SceneObject& object);
+  /// Lifts the finger from `object` and answers it (the first finger when none was on it).
+  int liftFinger(const md::SceneObject& object);
 
   /// Expectations that held so far, over every script.
   int passed() const { return passed_; }
@@ -66,6 +75,7 @@ class Session {
   std::unique_ptr<GameHost> host_;
   std::unique_ptr<md::PointerRouter> pointers_;
   std::unique_ptr<Screen> screen_;  // one for the whole run: opening a context is slow
+  std::vector<std::pair<md::ObjectRef, int>> fingers_;  // held objects and their fingers
   std::string file_;
   int line_ = 0;
   int passed_ = 0;

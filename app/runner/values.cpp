@@ -51,6 +51,12 @@ double parseNumber(const std::string& text) {
   return v;
 }
 
+float parseFloat(const std::string& text) {
+  const double v = parseNumber(text);
+  if (std::fabs(v) > std::numeric_limits<float>::max()) throw ScriptError("'" + text + "' is out of range for a number");
+  return static_cast<float>(v);
+}
+
 double parseNonNegative(const std::string& text) {
   const double v = parseNumber(text);
   if (v < 0) throw ScriptError("'" + text + "' must not be negative");
@@ -72,15 +78,13 @@ md::Vec2 parseVec2(const std::string& text) {
 md::Vec3 parseVec3(const std::string& text) {
   const auto parts = splitCommas(text);
   if (parts.size() != 3) throw ScriptError("'" + text + "' is not a vector x,y,z");
-  return {static_cast<float>(parseNumber(parts[0])), static_cast<float>(parseNumber(parts[1])),
-          static_cast<float>(parseNumber(parts[2]))};
+  return {parseFloat(parts[0]), parseFloat(parts[1]), parseFloat(parts[2])};
 }
 
 md::Color parseColor(const std::string& text) {
   const auto parts = splitCommas(text);
   if (parts.size() != 4) throw ScriptError("'" + text + "' is not a colour r,g,b,a");
-  return {static_cast<float>(parseNumber(parts[0])), static_cast<float>(parseNumber(parts[1])),
-          static_cast<float>(parseNumber(parts[2])), static_cast<float>(parseNumber(parts[3]))};
+  return {parseFloat(parts[0]), parseFloat(parts[1]), parseFloat(parts[2]), parseFloat(parts[3])};
 }
 
 std::string formatNumber(float value) {

@@ -13,6 +13,8 @@ namespace app {
 int32_t parseInt(const std::string& text);
 /// A finite number.
 double parseNumber(const std::string& text);
+/// A number a float can hold (at most about 3.4e38 in size).
+float parseFloat(const std::string& text);
 /// A number that is zero or more.
 double parseNonNegative(const std::string& text);
 /// yes, no, true or false.

@@ -7,7 +7,14 @@
 
 namespace game {
 
-void Coincash::describe(md::TypeBuilder<Coincash>& t) { t.field("Canvas", &Coincash::Canvas); }
+void Coincash::describe(md::TypeBuilder<Coincash>& t) {
+  t.about(
+      "A pickup coin: whatever touches it, it pays 100 through the wallet on \"HudCanvas\", hides itself and plays "
+      "the coin sound; it is back the next time the scene opens.");
+  t.field("Canvas", &Coincash::Canvas)
+      .doc("carries the wallet and the coin sound's AudioSource; replaced by the object named \"HudCanvas\" once "
+           "before the first frame");
+}
 
 void Coincash::onStart() { Canvas = world().find("HudCanvas"); }
 

@@ -11,9 +11,7 @@ namespace game {
 
 class Coincash : public md::Component {
  public:
-  /// Scene-file fields:
-  ///   "Canvas"  object  carries the wallet and the coin sound; replaced once before the
-  ///                     first frame by the object named "HudCanvas"      default none
+  /// Fields are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<Coincash>& t);
 
   /// Finds the wallet's object.

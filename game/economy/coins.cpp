@@ -1,6 +1,5 @@
 #include "game/economy/coins.h"
 
-#include <cstddef>
 #include <string>
 
 #include "game/economy/money.h"
@@ -13,28 +12,32 @@ namespace {
 constexpr const char* kWalletObject = "HudCanvas2";
 
 // "coin<N>" is both the trigger's tag and the stored key; "Coin<N>" names the object.
-std::string keyOf(int number) { return "coin" + std::to_string(number); }
-std::string objectNameOf(int number) { return "Coin" + std::to_string(number); }
-std::size_t slot(int number) { return static_cast<std::size_t>(number - 1); }
+std::string keyOf(int number) { return md::numbered("coin", number); }
+std::string objectNameOf(int number) { return md::numbered("Coin", number); }
 }  // namespace
 
 void Coins::describe(md::TypeBuilder<Coins>& t) {
-  for (int n = 1; n <= kCoins; ++n)
-    t.field<int32_t>(keyOf(n), [n](Coins& c) -> int32_t& { return c.coin[slot(n)]; });
-  for (int n = 1; n <= kCoins; ++n)
-    t.field<md::ObjectRef>(objectNameOf(n), [n](Coins& c) -> md::ObjectRef& { return c.Coin[slot(n)]; });
-  t.field("Canvas", &Coins::Canvas);
+  t.about(
+      "The stored coins, on the player's vehicle: a coin driven into pays 30 through the wallet on \"HudCanvas2\" "
+      "and stays hidden for ever, its collection stored under \"coinN\".");
+  t.fields("coin", &Coins::coin)
+      .doc("1 = that coin collected; replaced by the stored \"coinN\" when created (any other value leaves it shown)");
+  t.fields("Coin", &Coins::Coin)
+      .doc("the coin object, whose trigger is tagged \"coinN\"; replaced by the object named \"CoinN\" when created, "
+           "none when the scene has no such coin");
+  t.field("Canvas", &Coins::Canvas)
+      .doc("carries the wallet; replaced by the object named \"HudCanvas2\" when created");
 }
 
 void Coins::onCreate() {
   md::World& w = world();
-  for (int n = 1; n <= kCoins; ++n) Coin[slot(n)] = w.find(objectNameOf(n));
+  for (int n = 1; n <= kCoins; ++n) Coin[n] = w.find(objectNameOf(n));
   Canvas = w.find(kWalletObject);
   for (int n = 1; n <= kCoins; ++n) {
-    coin[slot(n)] = w.store().getInt(keyOf(n), 0);
-    if (coin[slot(n)] != 1) continue;
+    coin[n] = w.store().getInt(keyOf(n), 0);
+    if (coin[n] != 1) continue;
     // A scene without this coin has nothing to hide.
-    if (md::SceneObject* shown = Coin[slot(n)].get()) shown->setActive(false);
+    if (md::SceneObject* shown = Coin[n].get()) shown->setActive(false);
   }
 }
 
@@ -42,8 +45,8 @@ void Coins::onTriggerEnter(md::Collider& other) {
   const std::string& tag = other.object().tag();
   for (int n = 1; n <= kCoins; ++n) {
     if (tag != keyOf(n)) continue;
-    Coin[slot(n)]->setActive(false);
-    coin[slot(n)] = 1;
+    Coin[n]->setActive(false);
+    coin[n] = 1;
     world().store().setInt(keyOf(n), 1);
     walletOn(*Canvas).Add30();
   }

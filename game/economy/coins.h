@@ -2,10 +2,10 @@
 // hidden in every later visit.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "platform/core/component.h"
+#include "platform/core/family.h"
 #include "platform/core/ref.h"
 #include "platform/core/registry.h"
 #include "platform/physics/collider.h"
@@ -14,13 +14,7 @@ namespace game {
 
 class Coins : public md::Component {
  public:
-  /// Scene-file fields (all replaced when the component is created):
-  ///   "coin1" ... "coin30"  whole number  1 = coin collected; loaded from the stored
-  ///                                       "coin1" ... "coin30"          default 0
-  ///   "Coin1" ... "Coin30"  object        the coin objects; looked up by those names,
-  ///                                       empty when the scene has none default none
-  ///   "Canvas"              object        carries the wallet; the object named
-  ///                                       "HudCanvas2"                  default none
+  /// Fields are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<Coins>& t);
 
   /// Finds the coins and the wallet, and hides the coins already collected.
@@ -30,8 +24,8 @@ class Coins : public md::Component {
 
   static constexpr int kCoins = 30;
 
-  std::array<int32_t, kCoins> coin{};   // coin1 ... coin30
-  std::array<md::ObjectRef, kCoins> Coin;  // Coin1 ... Coin30
+  md::Numbered<int32_t, 1, kCoins> coin;        // coin1 ... coin30
+  md::Numbered<md::ObjectRef, 1, kCoins> Coin;  // Coin1 ... Coin30
   md::ObjectRef Canvas;
 };
 

@@ -55,27 +55,49 @@ int32_t saturatingAdd(int32_t balance, int32_t amount) {
   return static_cast<int32_t>(sum);
 }
 
+// What a fixed operation does to the balance, for the component reference.
+std::string fixedAmountDoc(int32_t amount) {
+  if (amount > 0) return "adds " + std::to_string(amount) + " to the balance and stores it";
+  if (amount < 0) return "takes " + std::to_string(-amount) + " off the balance, also below 0, and stores it";
+  return "stores the balance unchanged";
+}
+
+// What a priced action does, read from its row so the reference cannot drift from the price list.
+std::string pricedActionDoc(const PricedAction& a) {
+  const std::string grant = "calls " + a.grant + " on " + a.reference;
+  if (!a.price) return "free: " + grant + " at once, with no balance check";
+  return "costs " + std::to_string(*a.price) +
+         " (below it nothing happens): takes the price, stores the balance, then " + grant;
+}
+
 }  // namespace
 
 void Money::describe(md::TypeBuilder<Money>& t) {
-  t.field("Cash", &Money::Cash);
-  t.field("Cashtext", &Money::Cashtext);
+  t.about(
+      "The wallet of a scene: the balance and its on-screen text, the fixed payouts and charges, the priced actions "
+      "of the garage and the timed payouts and fines of the police chase. Every change is stored under \"Cash\" at "
+      "once.");
+  t.field("Cash", &Money::Cash)
+      .doc("the balance, may be negative; the scene's value is the starting balance of a fresh store, replaced by the "
+           "stored \"Cash\" once before the first frame");
+  t.field("Cashtext", &Money::Cashtext).doc("the Text that shows the balance as \"N $\", rebuilt every frame");
   t.reference("carselmen", "CarSelectMenu", &Money::carselmen).doc("the showroom, granting the vehicle purchases");
   for (int n = 1; n <= 8; ++n)
     t.reference(md::numbered("colorc", n), md::numbered("ColorChanger", n),
                 [n](Money& m) -> md::ComponentRef<md::Component>& { return m.colorc[n]; })
         .doc(md::numbered("the paint component ColorChanger", n, ", granting its paint prices"));
-  t.field("policechase", &Money::policechase);
-  t.field("fines", &Money::fines);
-  t.field("interval", &Money::interval);
-  t.field("Cashpos", &Money::Cashpos);
-  t.field("Cashneg", &Money::Cashneg);
+  t.field("policechase", &Money::policechase).doc("a timed payout of 400 falls due every interval");
+  t.field("fines", &Money::fines).doc("a timed fine of 500 falls due every interval, on the payouts' schedule");
+  t.field("interval", &Money::interval).doc("seconds of game time from one timed payout or fine to the next");
+  t.field("Cashpos", &Money::Cashpos).doc("shown by a timed payout, hidden by a timed fine");
+  t.field("Cashneg", &Money::Cashneg).doc("shown by a timed fine, hidden by a timed payout");
   for (const FixedAmount& f : kFixedAmounts) {
     const int32_t amount = f.amount;
-    t.op(std::string(f.name), [amount](Money& m) { m.add(amount); });
+    t.op(std::string(f.name), [amount](Money& m) { m.add(amount); }).doc(fixedAmountDoc(amount));
   }
   // Rows live for the whole run, so each operation keeps a pointer to its own.
-  for (const PricedAction& a : pricedActions()) t.op(a.name, [row = &a](Money& m) { m.spendThenGrant(*row); });
+  for (const PricedAction& a : pricedActions())
+    t.op(a.name, [row = &a](Money& m) { m.spendThenGrant(*row); }).doc(pricedActionDoc(a));
   t.op("ShowRewardedAd", &Money::ShowRewardedAd)
       .doc("shows a \"rewardedVideo\" when one is ready; watched to the end, it adds 30000 and stores the balance");
 }

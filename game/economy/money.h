@@ -17,24 +17,8 @@ struct PricedAction;
 
 class Money : public md::Component {
  public:
-  /// Scene-file fields:
-  ///   "Cash"         whole number  starting balance on a fresh store; replaced once before
-  ///                                the first frame by the stored "Cash"     default 0
-  ///   "Cashtext"     component     the Text that shows the balance         default none
-  ///   "carselmen"    component     the showroom's CarSelectMenu, granting the vehicle
-  ///                                purchases                               default none
-  ///   "colorc1" ... "colorc8"
-  ///                  component     the paint components ColorChanger1 ... ColorChanger8,
-  ///                                granting the paint prices               default none
-  ///   "policechase"  flag          timed payout of 400 every interval      default false
-  ///   "fines"        flag          timed fine of 500 every interval        default false
-  ///   "interval"     number        seconds between timed events            default 1
-  ///   "Cashpos"      object        shown by a payout, hidden by a fine     default none
-  ///   "Cashneg"      object        shown by a fine, hidden by a payout     default none
-  /// Operations (fixed amounts): Add2000Cash (+2000), Add1000Coincash (+100), Add180 ...
-  ///   Add10 in steps of 10, Add0, Add30cash (+30), minus200 (-200); ShowRewardedAd.
-  /// Priced actions (game/economy/priced_actions.h): BuyVehicle2 ... BuyVehicle8 and the
-  ///   paint prices veh1black ... veh8grey.
+  /// Fields and operations, the fixed amounts and priced actions included, are documented at
+  /// registration (docs/components.md).
   static void describe(md::TypeBuilder<Money>& t);
 
   /// Loads the stored balance, keeping the scene's own when the store holds none.

@@ -1,6 +1,5 @@
 #include "game/missions/level_int.h"
 
-#include <cstddef>
 #include <string>
 
 #include "platform/audio/audio.h"
@@ -13,32 +12,34 @@ namespace game {
 
 namespace {
 // "level<N>unlocked" names both the field and the stored key.
-std::string flagName(int level) { return "level" + std::to_string(level) + "unlocked"; }
-std::string buttonName(int level) { return "Level" + std::to_string(level) + "Button"; }
-std::string finishTag(int level) { return "Finish" + std::to_string(level); }
-std::size_t flagSlot(int level) { return static_cast<std::size_t>(level - 2); }
-std::size_t buttonSlot(int level) { return static_cast<std::size_t>(level - Level_int::kFirstButton); }
+std::string flagName(int level) { return md::numbered("level", level, "unlocked"); }
+std::string finishTag(int level) { return md::numbered("Finish", level); }
 }  // namespace
 
 void Level_int::describe(md::TypeBuilder<Level_int>& t) {
-  t.field("LevelFinished", &Level_int::LevelFinished);
-  t.field("cashclass", &Level_int::cashclass);
-  for (int level = 2; level <= kLastLevel; ++level)
-    t.field<int32_t>(flagName(level), [level](Level_int& c) -> int32_t& { return c.levelunlocked[flagSlot(level)]; });
-  for (int level = kFirstButton; level <= kLastButton; ++level)
-    t.field<md::ObjectRef>(buttonName(level),
-                           [level](Level_int& c) -> md::ObjectRef& { return c.LevelButton[buttonSlot(level)]; });
+  t.about(
+      "Level progression: in the level selection the buttons of levels 2 to 5 follow the stored unlocks; in a level, "
+      "a trigger tagged \"Finish1\" ... \"Finish10\" shows the panel, pays 2000, unlocks the next level and mutes "
+      "the audio.");
+  t.field("LevelFinished", &Level_int::LevelFinished).doc("the panel shown on a finish");
+  t.field("cashclass", &Level_int::cashclass).doc("the wallet paid 2000 on a finish");
+  t.fields("level", &Level_int::levelunlocked, "unlocked")
+      .doc("1 = unlocked, set and stored by the finish of the level before; levels 2 to 5 are replaced by the "
+           "stored flag of the same name when created");
+  t.fields("Level", &Level_int::LevelButton, "Button")
+      .doc("carries that level's Button, pressable for a stored 1, not for a stored 0 (any other value leaves it); "
+           "none in a level scene");
 }
 
 void Level_int::onCreate() {
   md::PreferenceStore& store = world().store();
   for (int level = kFirstButton; level <= kLastButton; ++level)
-    levelunlocked[flagSlot(level)] = store.getInt(flagName(level), 0);
+    levelunlocked[level] = store.getInt(flagName(level), 0);
   for (int level = kFirstButton; level <= kLastButton; ++level) {
-    const int32_t flag = levelunlocked[flagSlot(level)];
+    const int32_t flag = levelunlocked[level];
     if (flag != 0 && flag != 1) continue;  // any other value leaves the button as the scene set it
     // A level scene uses only the finish duty and references no buttons.
-    md::SceneObject* holder = LevelButton[buttonSlot(level)].get();
+    md::SceneObject* holder = LevelButton[level].get();
     if (!holder) continue;
     auto* button = holder->get<md::Button>();
     if (!button) throw md::Fault("object '" + holder->path() + "' carries no Button");
@@ -53,7 +54,7 @@ void Level_int::onTriggerEnter(md::Collider& other) {
     LevelFinished->setActive(true);
     cashclass->Add2000Cash();
     if (level < kLastLevel) {
-      levelunlocked[flagSlot(level + 1)] = 1;
+      levelunlocked[level + 1] = 1;
       world().store().setInt(flagName(level + 1), 1);
     }
     if (md::Audio* audio = world().services().audio) audio->setMasterVolume(0);

@@ -2,11 +2,11 @@
 // stored unlocks; in a level, reaching a finish pays the reward and unlocks the next level.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "game/economy/money.h"
 #include "platform/core/component.h"
+#include "platform/core/family.h"
 #include "platform/core/ref.h"
 #include "platform/core/registry.h"
 #include "platform/physics/collider.h"
@@ -15,15 +15,7 @@ namespace game {
 
 class Level_int : public md::Component {
  public:
-  /// Scene-file fields:
-  ///   "LevelFinished"                        object     panel shown on a finish  default none
-  ///   "cashclass"                            component  the Money paid on a finish
-  ///                                                                              default none
-  ///   "level2unlocked" ... "level10unlocked" whole number  1 = unlocked; levels 2..5 are
-  ///                                          replaced at creation by the stored flags
-  ///                                                                              default 0
-  ///   "Level2Button" ... "Level5Button"      object     carries the Button of that level;
-  ///                                          none in a level scene               default none
+  /// Fields are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<Level_int>& t);
 
   /// Loads the flags of levels 2 to 5 and makes their buttons pressable or not.
@@ -37,8 +29,8 @@ class Level_int : public md::Component {
 
   md::ObjectRef LevelFinished;
   md::ComponentRef<Money> cashclass;
-  std::array<int32_t, kLastLevel - 1> levelunlocked{};  // level2unlocked ... level10unlocked
-  std::array<md::ObjectRef, kLastButton - kFirstButton + 1> LevelButton;  // Level2Button ... Level5Button
+  md::Numbered<int32_t, 2, kLastLevel> levelunlocked;                  // level2unlocked ... level10unlocked
+  md::Numbered<md::ObjectRef, kFirstButton, kLastButton> LevelButton;  // Level2Button ... Level5Button
 };
 
 }  // namespace game

@@ -10,9 +10,13 @@
 namespace game {
 
 void Links::describe(md::TypeBuilder<Links>& t) {
-  t.op("YTBLink", &Links::YTBLink);
-  t.op("MoreGamesGooglePlay", &Links::MoreGamesGooglePlay);
-  t.op("ShareFB", &Links::ShareFB);
+  t.about(
+      "The three outbound links; each opens, in the device's browser, the web address its setting holds (an empty or "
+      "non-web address is logged as an error and not opened).");
+  t.op("YTBLink", &Links::YTBLink).doc("opens the setting \"links.videoChannel\", the developer's video channel");
+  t.op("MoreGamesGooglePlay", &Links::MoreGamesGooglePlay)
+      .doc("opens the setting \"links.moreGames\", the app-store page with the developer's other games");
+  t.op("ShareFB", &Links::ShareFB).doc("opens the setting \"links.share\", the share page of the game's store page");
 }
 
 void Links::YTBLink() { openSetting("links.videoChannel"); }

@@ -10,8 +10,7 @@ namespace game {
 
 class Links : public md::Component {
  public:
-  /// No scene-file fields. Reads the settings "links.videoChannel", "links.moreGames" and
-  /// "links.share" when pressed. Operations: YTBLink, MoreGamesGooglePlay, ShareFB.
+  /// Operations are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<Links>& t);
 
   /// Opens the developer's video channel.

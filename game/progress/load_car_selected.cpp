@@ -8,16 +8,17 @@
 
 namespace game {
 
-namespace {
-std::string vehicleField(int number) { return "Vehicle" + std::to_string(number); }
-}  // namespace
-
 void LoadCarSelected::describe(md::TypeBuilder<LoadCarSelected>& t) {
-  t.field("loadcarselected", &LoadCarSelected::loadcarselected);
-  t.field("SelectCarFinal", &LoadCarSelected::SelectCarFinal);
-  for (int i = 0; i < kVehicles; ++i)
-    t.field<md::TemplateRef>(vehicleField(i + 1), [i](LoadCarSelected& c) -> md::TemplateRef& { return c.Vehicle[i]; });
-  t.field("SpawnCar", &LoadCarSelected::SpawnCar);
+  t.about(
+      "In a driving scene: creates the vehicle whose number the holder \"SelectCarFinal\" carries at the spawn point, "
+      "once, when created; a number outside 1 to 8 creates none.");
+  t.field("loadcarselected", &LoadCarSelected::loadcarselected)
+      .doc("copy of the holder's vehicle number; replaced when created");
+  t.field("SelectCarFinal", &LoadCarSelected::SelectCarFinal)
+      .doc("the holder; replaced by the object named \"SelectCarFinal\" when created");
+  t.fields("Vehicle", &LoadCarSelected::Vehicle).doc("the template of that vehicle number, tagged \"Player\"");
+  t.field("SpawnCar", &LoadCarSelected::SpawnCar)
+      .doc("where the vehicle is created, with no parent, at its world position and rotation");
 }
 
 void LoadCarSelected::onCreate() {
@@ -26,13 +27,12 @@ void LoadCarSelected::onCreate() {
   auto* holder = holderObject.get<game::SelectCarFinal>();
   if (!holder) throw md::Fault("object '" + holderObject.path() + "' carries no SelectCarFinal");
   loadcarselected = holder->SelectCarFinalInt;
-  for (int number = 1; number <= kVehicles; ++number)
-    if (loadcarselected == number) spawn(number);
+  if (decltype(Vehicle)::contains(loadcarselected)) spawn(loadcarselected);
 }
 
 void LoadCarSelected::spawn(int number) {
-  const md::TemplateRef& tmpl = Vehicle[static_cast<std::size_t>(number - 1)];
-  if (!tmpl) throw md::Fault("reference '" + vehicleField(number) + "' is empty");
+  const md::TemplateRef& tmpl = Vehicle[number];
+  if (!tmpl) throw md::Fault("reference '" + md::numbered("Vehicle", number) + "' is empty");
   const md::SceneObject& at = *SpawnCar;
   world().instantiate(*tmpl, at.position(), at.rotation());
 }

@@ -13,13 +13,18 @@ constexpr int kFreeDriving = 4;
 }  // namespace
 
 void OpenLevel::describe(md::TypeBuilder<OpenLevel>& t) {
-  t.field("LoadingScreen", &OpenLevel::LoadingScreen);
-  t.field("Car", &OpenLevel::Car);
-  t.op("BackMainMenu", &OpenLevel::BackMainMenu);
-  t.op("LoadCarSelectionMenu", &OpenLevel::LoadCarSelectionMenu);
-  t.op("LoadLevelSelectionMenu", &OpenLevel::LoadLevelSelectionMenu);
-  t.op("LoadPoliceChaseLevel", &OpenLevel::LoadPoliceChaseLevel);
-  t.op("LoadFreeModeLevel", &OpenLevel::LoadFreeModeLevel);
+  t.about("The menu controls that open the fixed scenes by build index.");
+  t.field("LoadingScreen", &OpenLevel::LoadingScreen)
+      .doc("the panel shown before the police-chase and free-driving scenes load");
+  t.field("Car", &OpenLevel::Car)
+      .doc("the player's vehicle; replaced by the object tagged \"Player\" when created, none when there is none");
+  t.op("BackMainMenu", &OpenLevel::BackMainMenu).doc("opens the main menu (scene 0) and removes Car");
+  t.op("LoadCarSelectionMenu", &OpenLevel::LoadCarSelectionMenu).doc("opens the car selection (scene 1)");
+  t.op("LoadLevelSelectionMenu", &OpenLevel::LoadLevelSelectionMenu).doc("opens the level selection (scene 2)");
+  t.op("LoadPoliceChaseLevel", &OpenLevel::LoadPoliceChaseLevel)
+      .doc("shows LoadingScreen, then opens the police chase (scene 3)");
+  t.op("LoadFreeModeLevel", &OpenLevel::LoadFreeModeLevel)
+      .doc("shows LoadingScreen, then opens free driving (scene 4)");
 }
 
 void OpenLevel::onCreate() { Car = world().findWithTag("Player"); }

@@ -9,13 +9,7 @@ namespace game {
 
 class OpenLevel : public md::Component {
  public:
-  /// Scene-file fields:
-  ///   "LoadingScreen"  object  panel shown before the police-chase and free-driving scenes load
-  ///                            default none
-  ///   "Car"            object  the player's vehicle; replaced at creation by the object tagged
-  ///                            "Player", empty when there is none                default none
-  /// Operations: BackMainMenu, LoadCarSelectionMenu, LoadLevelSelectionMenu,
-  ///             LoadPoliceChaseLevel, LoadFreeModeLevel.
+  /// Fields and operations are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<OpenLevel>& t);
 
   /// Remembers the player's vehicle as it stands when the scene starts.

@@ -5,8 +5,10 @@
 namespace game {
 
 void PauseCode::describe(md::TypeBuilder<PauseCode>& t) {
-  t.op("Paused", &PauseCode::Paused);
-  t.op("Resume", &PauseCode::Resume);
+  t.about("The pause: game time, timed waits and physics stand still while frames and controls go on. A scene with "
+          "one starts running.");
+  t.op("Paused", &PauseCode::Paused).doc("sets the time scale to 0, for the whole engine");
+  t.op("Resume", &PauseCode::Resume).doc("sets the time scale to 1");
 }
 
 void PauseCode::onStart() { world().setTimeScale(1); }

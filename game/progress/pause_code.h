@@ -8,7 +8,7 @@ namespace game {
 
 class PauseCode : public md::Component {
  public:
-  /// No scene-file fields. Operations: Paused, Resume.
+  /// Operations are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<PauseCode>& t);
 
   /// A scene with a pause control starts running, whatever the last scene left behind.

@@ -9,9 +9,11 @@
 namespace game {
 
 void SelectCar::describe(md::TypeBuilder<SelectCar>& t) {
-  t.field("SelectCarFinal", &SelectCar::SelectCarFinal);
-  for (int32_t n = 1; n <= 8; ++n)
-    t.op("SelectVehicle" + std::to_string(n), [n](SelectCar& c) { c.selectVehicle(n); });
+  t.about("The showroom's select controls: each writes its vehicle number into the holder \"SelectCarFinal\".");
+  t.field("SelectCarFinal", &SelectCar::SelectCarFinal)
+      .doc("the holder; replaced every frame by the object named \"SelectCarFinal\"");
+  t.ops("SelectVehicle", 1, 8, "", [](SelectCar& c, int n) { c.selectVehicle(n); })
+      .doc("writes that vehicle number into the holder (the Select control of that vehicle)");
 }
 
 void SelectCar::onUpdate() { SelectCarFinal = world().find("SelectCarFinal"); }

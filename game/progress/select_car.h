@@ -11,10 +11,7 @@ namespace game {
 
 class SelectCar : public md::Component {
  public:
-  /// Scene-file fields:
-  ///   "SelectCarFinal"  object  the holder; replaced every frame by the object named
-  ///                             "SelectCarFinal"                             default none
-  /// Operations: SelectVehicle1 ... SelectVehicle8.
+  /// Fields and operations are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<SelectCar>& t);
 
   /// Looks the holder up again, so a holder that arrived late is still found.

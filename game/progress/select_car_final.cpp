@@ -1,15 +1,17 @@
 #include "game/progress/select_car_final.h"
 
-#include <string>
-
 #include "platform/core/world.h"
 
 namespace game {
 
 void SelectCarFinal::describe(md::TypeBuilder<SelectCarFinal>& t) {
-  t.field("SelectCarFinalInt", &SelectCarFinal::SelectCarFinalInt);
-  for (int32_t n = 1; n <= 8; ++n)
-    t.op("SelectVehicle" + std::to_string(n) + "Final", [n](SelectCarFinal& c) { c.selectVehicle(n); });
+  t.about(
+      "The vehicle-choice holder, on the object named \"SelectCarFinal\": outlives every scene change and carries the "
+      "chosen vehicle number into the driving scenes; a second holder removes itself.");
+  t.field("SelectCarFinalInt", &SelectCarFinal::SelectCarFinalInt)
+      .doc("the chosen vehicle number, 1 to 8; 0 = none chosen; never stored");
+  t.ops("SelectVehicle", 1, 8, "Final", [](SelectCarFinal& c, int n) { c.selectVehicle(n); })
+      .doc("sets the chosen vehicle number to that one");
 }
 
 void SelectCarFinal::onCreate() {

@@ -11,10 +11,7 @@ namespace game {
 
 class SelectCarFinal : public md::Component {
  public:
-  /// Scene-file fields:
-  ///   "SelectCarFinalInt"  whole number  the chosen vehicle number, 1..8; 0 = none chosen
-  ///                                      default 0
-  /// Operations: SelectVehicle1Final ... SelectVehicle8Final.
+  /// Fields and operations are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<SelectCarFinal>& t);
 
   /// Survives scene changes; a second holder (from a scene opened again) removes itself.

@@ -11,9 +11,13 @@ constexpr int32_t kDismissed = 1;
 }  // namespace
 
 void Tutorial::describe(md::TypeBuilder<Tutorial>& t) {
-  t.field("TutorialGj", &Tutorial::TutorialGj);
-  t.field("tutorialshow", &Tutorial::tutorialshow);
-  t.op("TutorialDone", &Tutorial::TutorialDone);
+  t.about("The first-run tutorial panel, hidden when created once the player has dismissed it.");
+  t.field("TutorialGj", &Tutorial::TutorialGj)
+      .doc("the panel; replaced by the object named \"Tutorial\" when created");
+  t.field("tutorialshow", &Tutorial::tutorialshow)
+      .doc("1 = dismissed; replaced by the stored \"tutorialshow\" when created");
+  t.op("TutorialDone", &Tutorial::TutorialDone)
+      .doc("stores the dismissal; the panel itself is hidden by its control, and from the next creation on");
 }
 
 void Tutorial::onCreate() {

@@ -11,12 +11,7 @@ namespace game {
 
 class Tutorial : public md::Component {
  public:
-  /// Scene-file fields:
-  ///   "TutorialGj"    object        the panel; replaced at creation by the object named
-  ///                                 "Tutorial"                               default none
-  ///   "tutorialshow"  whole number  copy of the stored "tutorialshow" (1 = dismissed);
-  ///                                 replaced at creation                     default 0
-  /// Operations: TutorialDone.
+  /// Fields and operations are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<Tutorial>& t);
 
   /// Hides the panel when the player dismissed it in an earlier scene or run.

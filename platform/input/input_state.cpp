@@ -88,7 +88,13 @@ void InputState::beginFrame() {
   pointerEvents_.clear();
   for (PointerEvent& e : queuedPointers_) {
     if (e.kind == PointerEvent::Kind::Down) {
-      std::erase_if(holds_, [&](const Hold& h) { return h.pointer == e.pointer; });
+      // A pointer that goes down again without having gone up (a lost release) lets go of
+      // what it held first, so no control stays held for ever.
+      auto earlier = std::find_if(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.pointer == e.pointer; });
+      if (earlier != holds_.end()) {
+        pointerEvents_.push_back({PointerEvent::Kind::Up, e.pointer, e.screen, earlier->target});
+        holds_.erase(earlier);
+      }
       if (e.target) holds_.push_back({e.pointer, e.target});
       pointerEvents_.push_back(e);
       continue;

@@ -60,6 +60,9 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     // Inside a compound the wrapper carries the child's own shape.
     auto* e = shape->isCompound() ? impl_.entryOf(w->getCollisionObject(), firstIsSelf ? i1 : i0)
                                   : static_cast<ColliderEntry*>(shape->getUserPointer());
+    // Against a triangle mesh the wrapper carries the one triangle met; the mesh is the object's.
+    if (!e && !w->getCollisionObject()->getCollisionShape()->isCompound())
+      e = static_cast<ColliderEntry*>(w->getCollisionObject()->getCollisionShape()->getUserPointer());
     if (e) found.push_back(e);
     return 0;
   }

@@ -1,4 +1,6 @@
 // Line casts: the nearest collider on a segment, filtered by layer.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_impl.h"
 
@@ -7,7 +9,10 @@ namespace md {
 namespace {
 
 struct CastCollector : btCollisionWorld::RayResultCallback {
-  CastCollector(const PhysicsWorld::Impl& impl, uint32_t mask) : impl_(impl), mask_(mask) {}
+  CastCollector(const PhysicsWorld::Impl& impl, uint32_t mask) : impl_(impl), mask_(mask) {
+    // Bullet's default ray test against a convex shape is off by centimetres on a large box.
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   bool needsCollision(btBroadphaseProxy*) const override { return true; }
 

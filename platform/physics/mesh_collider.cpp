@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/fault.h"
+#include "platform/core/input_file.h"
 #include "platform/physics/bullet_math.h"
 
 namespace md {
@@ -20,7 +21,9 @@ void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
     for (const auto& p : j) {
       if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
         throw LoadError("each vertex must be a point [x, y, z], not " + p.dump());
-      points.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+      const auto x = jsonFloat(p[0]), y = jsonFloat(p[1]), z = jsonFloat(p[2]);
+      if (!x || !y || !z) throw LoadError("vertex " + p.dump() + " is out of range for a number");
+      points.emplace_back(*x, *y, *z);
     }
     c.vertices = std::move(points);
   });

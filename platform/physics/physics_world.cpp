@@ -291,9 +291,12 @@ void PhysicsWorld::Impl::applyGravity(BodyEntry& b) {
 // -- stepping -------------------------------------------------------------------------------
 
 void PhysicsWorld::fixedPhase(float gameDelta) {
+  // A frame longer than this many steps (a stall, a huge frame time) drops the game time
+  // beyond them instead of stepping ever longer to catch up (docs/frame-order.md).
+  constexpr int kMaxStepsPerFrame = 10;
   if (!(gameDelta > 0) || !std::isfinite(gameDelta)) return;  // paused, or a broken clock
   Impl& m = *impl_;
-  m.accumulated += gameDelta;
+  m.accumulated = std::min(m.accumulated + gameDelta, static_cast<double>(kMaxStepsPerFrame) * kFixedStep);
   while (m.accumulated + kStepSlack >= kFixedStep) {
     m.accumulated -= kFixedStep;
     m.step();

@@ -79,6 +79,9 @@ class PhysicsWorld : public PhysicsSystem {
   int stepsTaken() const;
   /// The nearest collider on the segment whose layer bit is in `layerMask`, triggers included.
   std::optional<RaycastHit> lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask) const;
+  /// True when a collider of `a` (its own or a descendant's) and one of `b` were in contact
+  /// at the last step: a solid contact, or an overlap with a trigger (platform/physics/touching.cpp).
+  bool touching(const SceneObject& a, const SceneObject& b) const;
 
   /// The Bullet side, kept out of this header (physics internals only).
   struct Impl;

@@ -4,6 +4,7 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/physics/triangle_mesh_collider.h"
 
 namespace md {
 
@@ -13,6 +14,7 @@ void registerPhysicsTypes(TypeRegistry& registry) {
   registry.add<SphereCollider>("SphereCollider");
   registry.add<CapsuleCollider>("CapsuleCollider");
   registry.add<MeshCollider>("MeshCollider");
+  registry.add<TriangleMeshCollider>("TriangleMeshCollider");
 }
 
 }  // namespace md

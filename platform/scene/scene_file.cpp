@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <list>
 #include <set>
-#include <sstream>
 
 #include "platform/core/fault.h"
+#include "platform/core/input_file.h"
 #include "platform/scene/scene_builder.h"
 
 namespace md {
@@ -21,26 +20,6 @@ std::string shown(const json& j) {
   return s.size() > 40 ? s.substr(0, 37) + "..." : s;
 }
 
-json readJson(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LoadError(path + ": cannot open file");
-  std::stringstream buf;
-  buf << in.rdbuf();
-  const std::string text = buf.str();
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::size_t line = 1;
-    const std::size_t end = std::min<std::size_t>(e.byte, text.size());
-    for (std::size_t i = 0; i + 1 < end; ++i)
-      if (text[i] == '\n') ++line;
-    std::string reason = e.what();
-    const auto colon = reason.rfind(": ");
-    if (colon != std::string::npos) reason = reason.substr(colon + 2);
-    throw LoadError(path + ":" + std::to_string(line) + ": malformed JSON: " + reason);
-  }
-}
-
 bool isVec(const json& j, std::size_t n) {
   if (!j.is_array() || j.size() != n) return false;
   for (const auto& v : j)
@@ -48,14 +27,26 @@ bool isVec(const json& j, std::size_t n) {
   return true;
 }
 
+// The first number of `j` (a number or a list of them) that a float cannot hold, or null.
+const json* beyondFloat(const json& j) {
+  if (j.is_number()) return jsonFloat(j) ? nullptr : &j;
+  for (const auto& v : j)
+    if (v.is_number() && !jsonFloat(v)) return &v;
+  return nullptr;
+}
+
+std::string outOfRange(const json& v, FieldKind kind) { return shown(v) + " is out of range for " + describeKind(kind); }
+
 Vec3 toVec3(const json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
 
 /// Parses one file into `out`, following includes; `where` prefixes every message.
 class Parser {
  public:
-  Parser(const TypeRegistry& registry, SceneFile& out) : registry_(registry), out_(out) {}
+  Parser(const TypeRegistry& registry, SceneFile& out, std::filesystem::path folder)
+      : registry_(registry), out_(out), folder_(std::move(folder)) {}
 
   void file(const std::string& path, bool isInclude) {
+    if (!liesInside(folder_, path)) throw LoadError(path + ": not a file inside the scenes folder");
     const std::string canonical = std::filesystem::weakly_canonical(path).string();
     if (!visiting_.insert(canonical).second) throw LoadError(path + ": includes itself");
     // Shared parts are included by several files of one scene; each is read once.
@@ -63,9 +54,11 @@ class Parser {
       visiting_.erase(canonical);
       return;
     }
+    if (visiting_.size() > kMaxIncludeDepth)
+      throw LoadError(path + ": includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " files");
     // Kept for the whole parse: raw templates and objects point into it until every file is
     // read, so "extends" and "instance" can name a template of any file of the scene.
-    const json& root = keep_.emplace_back(readJson(path));
+    const json& root = keep_.emplace_back(readJsonFile(path, "scene file", kMaxDataFileBytes));
     if (!root.is_object()) throw LoadError(path + ": a scene file must be a JSON object");
     for (auto it = root.begin(); it != root.end(); ++it) {
       const std::string& key = it.key();
@@ -73,7 +66,10 @@ class Parser {
         if (!it->is_array()) throw LoadError(path + ": \"include\" must be a list of file names");
         for (const auto& inc : *it) {
           if (!inc.is_string()) throw LoadError(path + ": \"include\" must be a list of file names");
-          const auto target = std::filesystem::path(path).parent_path() / inc.get<std::string>();
+          const std::string name = inc.get<std::string>();
+          const auto target = std::filesystem::path(path).parent_path() / name;
+          if (!isPlainRelative(name) || !liesInside(folder_, target))
+            throw LoadError(path + ": include '" + name + "' must be a relative path inside the scenes folder");
           file(target.string(), true);
         }
       } else if (key == "materials") {
@@ -115,6 +111,8 @@ class Parser {
         if (!isVec(*it, 3) && !isVec(*it, 4))
           throw LoadError(path + ": material '" + name + "', field 'color': expected [r, g, b] or [r, g, b, a]");
         const json& c = *it;
+        if (const json* bad = beyondFloat(c))
+          throw LoadError(path + ": material '" + name + "', field 'color': " + outOfRange(*bad, FieldKind::Float));
         d.color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() == 4 ? c[3].get<float>() : 1.0f};
       }
       for (const auto& existing : out_.materials)
@@ -135,10 +133,22 @@ class Parser {
   }
 
   // A template's parsed object, its base merged in; parsed on first use.
+  // Templates nest through "extends" and "instance", each level copying what it builds on,
+  // so the depth is bounded: a long chain would cost the square of its length in memory,
+  // and stack while it is resolved.
   const ObjectDesc& resolve(const std::string& name) {
-    if (auto it = done_.find(name); it != done_.end()) return it->second;
+    if (auto it = done_.find(name); it != done_.end()) {
+      noteNesting(nesting_.at(name));
+      return it->second;
+    }
     const RawNode& t = raw_.at(name);
+    const auto tooDeep = [&] {
+      return LoadError(t.file + ": template '" + name + "': templates nest more than " +
+                       std::to_string(kMaxTemplateNesting) + " deep (through \"extends\" and \"instance\")");
+    };
     if (!inProgress_.insert(name).second) throw LoadError(t.file + ": template '" + name + "' extends itself");
+    if (inProgress_.size() > kMaxTemplateNesting) throw tooDeep();
+    below_.push_back(0);
     if (t.node->contains("instance"))
       throw LoadError(t.file + ": template '" + name +
                       "': a template builds on another with \"extends\"; \"instance\" is for objects and children");
@@ -152,8 +162,18 @@ class Parser {
     } else {
       desc = object(t.file, "template", *t.node, "", false);
     }
+    const std::size_t depth = below_.back() + 1;
+    below_.pop_back();
+    if (depth > kMaxTemplateNesting) throw tooDeep();
+    noteNesting(depth);
+    nesting_[name] = depth;
     inProgress_.erase(name);
     return done_.emplace(name, std::move(desc)).first->second;
+  }
+
+  // The template being resolved builds on or contains one `depth` templates deep.
+  void noteNesting(std::size_t depth) {
+    if (!below_.empty()) below_.back() = std::max(below_.back(), depth);
   }
 
   // A derived template: its own name, and its tag, shown flag and pose where it gives them;
@@ -226,6 +246,8 @@ class Parser {
     if (!f) throw LoadError(here + ": unknown field '" + key + "'");
     if (!fits(*f, v))
       throw LoadError(here + ", field '" + key + "': expected " + describeKind(f->kind) + ", got " + shown(v));
+    if (const std::string problem = beyondRange(*f, v); !problem.empty())
+      throw LoadError(here + ", field '" + key + "': " + problem);
     return f;
   }
 
@@ -239,6 +261,8 @@ class Parser {
       d.active = v.get<bool>();
     } else if (key == "position" || key == "rotation") {
       if (!isVec(v, 3)) throw LoadError(where + ", field '" + key + "': expected [x, y, z], got " + shown(v));
+      if (const json* bad = beyondFloat(v))
+        throw LoadError(where + ", field '" + key + "': " + outOfRange(*bad, FieldKind::Float));
       (key == "position" ? d.position : d.rotation) = toVec3(v);
     } else {
       return false;
@@ -266,6 +290,11 @@ class Parser {
     if (expanded_ > kMaxExpandedObjects)
       throw LoadError(where + ", field 'instance': instances expand this scene beyond " +
                       std::to_string(kMaxExpandedObjects) + " objects");
+    // Few objects can still carry large values (a long text copied a hundred thousand times).
+    expandedBytes_ += valueBytes(d);
+    if (expandedBytes_ > kMaxExpandedBytes)
+      throw LoadError(where + ", field 'instance': instances copy more than " +
+                      std::to_string(kMaxExpandedBytes >> 20) + " MB of field values into this scene");
     d.name = label;
     d.instance = true;
     applyOverrides(path, kind, objPath, tmpl, j, d);
@@ -350,10 +379,27 @@ class Parser {
     return n;
   }
 
+  // Roughly the memory the field values of `d` and its children take.
+  static std::size_t valueBytes(const ObjectDesc& d) {
+    std::size_t n = 0;
+    for (const ComponentDesc& c : d.components)
+      for (const auto& [field, value] : c.fields) n += valueBytes(value);
+    for (const ObjectDesc& c : d.children) n += valueBytes(c);
+    return n;
+  }
+  static std::size_t valueBytes(const json& v) {
+    std::size_t n = sizeof(json);
+    if (v.is_string()) n += v.get_ref<const std::string&>().size();
+    if (v.is_object())
+      for (auto it = v.begin(); it != v.end(); ++it) n += it.key().size() + valueBytes(*it);
+    if (v.is_array())
+      for (const json& e : v) n += valueBytes(e);
+    return n;
+  }
+
   static bool fits(const FieldInfo& f, const json& v) {
     switch (f.kind) {
-      case FieldKind::Int:
-        return v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+      case FieldKind::Int: return v.is_number_integer();
       case FieldKind::Float: return v.is_number();
       case FieldKind::Bool: return v.is_boolean();
       case FieldKind::String: return v.is_string();
@@ -369,29 +415,49 @@ class Parser {
     return false;
   }
 
+  // Why a value of the right shape still cannot be held; empty when it can.
+  static std::string beyondRange(const FieldInfo& f, const json& v) {
+    switch (f.kind) {
+      case FieldKind::Int: return jsonInt32(v) ? "" : outOfRange(v, FieldKind::Int);
+      case FieldKind::Float:
+      case FieldKind::Vec3:
+      case FieldKind::Color:
+        if (const json* bad = beyondFloat(v)) return outOfRange(*bad, FieldKind::Float);
+        return "";
+      default: return "";
+    }
+  }
+
   const TypeRegistry& registry_;
   SceneFile& out_;
   // A file's instances may nest, each copy multiplying the ones inside: this bounds the
   // work a small file can ask for.
   static constexpr std::size_t kMaxExpandedObjects = 1'000'000;
+  static constexpr std::size_t kMaxExpandedBytes = 16u << 20;
 
-  std::set<std::string> visiting_;
-  std::set<std::string> read_;
+  std::filesystem::path folder_;     // every file of the scene lies inside it
+  std::set<std::string> visiting_;  // the chain of includes being read
+  std::set<std::string> read_;      // every file read so far
   std::vector<RawNode> rawTemplates_;
   std::vector<RawNode> rawObjects_;
   std::map<std::string, RawNode> raw_;
   std::map<std::string, ObjectDesc> done_;
   std::set<std::string> inProgress_;
+  std::map<std::string, std::size_t> nesting_;  // per resolved template: itself and what it builds on or contains
+  std::vector<std::size_t> below_;               // per template being resolved: the deepest it builds on so far
   std::size_t expanded_ = 0;
+  std::size_t expandedBytes_ = 0;
   std::list<json> keep_;
 };
 
 }  // namespace
 
-std::shared_ptr<SceneFile> parseSceneFile(const std::string& path, const TypeRegistry& registry) {
+std::shared_ptr<SceneFile> parseSceneFile(const std::string& path, const TypeRegistry& registry,
+                                          const std::string& folder) {
   auto out = std::make_shared<SceneFile>();
   out->path = path;
-  Parser(registry, *out).file(path, false);
+  std::filesystem::path inside = folder.empty() ? std::filesystem::path(path).parent_path() : std::filesystem::path(folder);
+  Parser(registry, *out, inside.empty() ? "." : inside).file(path, false);
   return out;
 }
 

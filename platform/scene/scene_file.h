@@ -48,7 +48,14 @@ struct SceneFile {
   std::map<std::string, std::shared_ptr<SceneTemplate>, std::less<>> templates;
 };
 
-/// Parses `path` (and the files it includes) against `registry`; throws LoadError.
-std::shared_ptr<SceneFile> parseSceneFile(const std::string& path, const TypeRegistry& registry);
+/// Includes within includes: at most this many files deep.
+inline constexpr std::size_t kMaxIncludeDepth = 16;
+/// Templates within templates (built on with "extends", copied with "instance"): at most this many deep.
+inline constexpr std::size_t kMaxTemplateNesting = 32;
+
+/// Parses `path` (and the files it includes) against `registry`; throws LoadError. Every file
+/// must lie inside `folder` (default: the folder of `path`).
+std::shared_ptr<SceneFile> parseSceneFile(const std::string& path, const TypeRegistry& registry,
+                                          const std::string& folder = "");
 
 }  // namespace md

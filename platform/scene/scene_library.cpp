@@ -1,10 +1,10 @@
 #include "platform/scene/scene_library.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/audio.h"
 #include "platform/core/fault.h"
+#include "platform/core/input_file.h"
 #include "platform/device/device.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/scene_builder.h"
@@ -16,19 +16,16 @@ namespace md {
 
 SceneLibrary::SceneLibrary(std::string dir) : dir_(std::move(dir)) {
   const std::string path = dir_ + "/build.json";
-  std::ifstream in(path);
-  if (!in) throw LoadError(path + ": cannot open the scene list");
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw LoadError(path + ": malformed JSON: " + e.what());
-  }
+  const nlohmann::json j = readJsonFile(path, "the scene list", kMaxDataFileBytes);
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     throw LoadError(path + ": expected {\"scenes\": [\"file.json\", ...]}");
   for (const auto& s : j["scenes"]) {
     if (!s.is_string()) throw LoadError(path + ": every scene entry must be a file name");
-    files_.push_back(s.get<std::string>());
+    const std::string name = s.get<std::string>();
+    // Links are followed when the file is read, and must not lead out either.
+    if (!isPlainRelative(name))
+      throw LoadError(path + ": scene '" + name + "' must be a relative path inside the scenes folder");
+    files_.push_back(name);
   }
   if (files_.empty()) throw LoadError(path + ": the scene list is empty");
 }
@@ -42,7 +39,7 @@ const SceneFile& SceneLibrary::parsed(int index, const TypeRegistry& registry) {
   if (it == cache_.end() || cacheRegistry_ != &registry) {
     if (cacheRegistry_ != &registry) cache_.clear();
     cacheRegistry_ = &registry;
-    it = cache_.insert_or_assign(path, parseSceneFile(path, registry)).first;
+    it = cache_.insert_or_assign(path, parseSceneFile(path, registry, dir_)).first;
   }
   return *it->second;
 }

@@ -1,8 +1,9 @@
 #include "platform/settings/settings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "platform/core/input_file.h"
 
 namespace md {
 
@@ -22,14 +23,7 @@ void flatten(const nlohmann::json& j, const std::string& prefix, const std::stri
 }  // namespace
 
 Settings Settings::load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path + ": cannot open settings file");
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(path + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json j = readJsonFile(path, "settings file", kMaxSettingsFileBytes);
   if (!j.is_object()) throw std::runtime_error(path + ": settings must be a JSON object");
   Settings s;
   flatten(j, "", path, s.values_);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/fault.h"
+#include "platform/core/input_file.h"
 #include "platform/core/world.h"
 
 namespace md {
@@ -27,7 +28,9 @@ Button::Action parseAction(const nlohmann::json& j, Resolver& resolver, const Ty
   }
   if (j.contains("open")) {
     if (!j["open"].is_number_integer()) throw LoadError("an open action needs a build index");
-    return Button::Open{j["open"].get<int>()};
+    const auto index = jsonInt32(j["open"]);
+    if (!index || *index < 0) throw LoadError("build index " + j["open"].dump() + " is out of range");
+    return Button::Open{*index};
   }
   for (const char* key : {"show", "hide"}) {
     if (j.contains(key)) {
@@ -67,6 +70,13 @@ void Button::describe(TypeBuilder<Button>& t) {
 
 bool Button::press() {
   if (!isLive() || !pressable) return false;
+  // Buttons wired to press each other would otherwise recurse until the stack runs out.
+  if (pressing_) throw Fault("pressed again by its own actions");
+  pressing_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{pressing_};
   run(actions, "press");
   return true;
 }

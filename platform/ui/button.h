@@ -20,7 +20,7 @@ class Button : public Component {
   static void describe(TypeBuilder<Button>& t);
 
   /// Runs the press actions as a player's press would; false (and nothing done) when the
-  /// button is hidden, switched off or not pressable.
+  /// button is hidden, switched off or not pressable. A Fault when its own actions press it again.
   bool press();
   /// Presses and holds (a pointer went down on it); false when it cannot be pressed.
   bool hold();
@@ -58,6 +58,7 @@ class Button : public Component {
  private:
   void run(const std::vector<Action>& list, const char* step);
   bool held_ = false;
+  bool pressing_ = false;
 };
 
 }  // namespace md

@@ -12,7 +12,7 @@ namespace {
 TEST(CheckScenes, ListsEverySoundScene) {
   std::ostringstream out, err;
   EXPECT_EQ(app::checkScenes(MD_TEST_DIR "/fixtures/runner/scenes", out, err), 0);
-  EXPECT_EQ(out.str(), "ok: menu.json\nok: second.json\n");
+  EXPECT_EQ(out.str(), "ok: menu.json\nok: second.json\nok: motion.json\n");
   EXPECT_EQ(err.str(), "");
 }
 

@@ -3,6 +3,9 @@
 #include "app/runner/runner.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
 
 #include "app/runner/session.h"
 #include "runner_fixture.h"
@@ -114,6 +117,11 @@ TEST_F(RunnerTest, ScriptFaultsStopTheRunWithFileAndLine) {
       {"set PlayDing Button.onPress none", "field 'onPress' holds a structured value, which scenarios cannot use"},
       {"velocity Marker 0 0 1", "Marker carries no RigidBody"},
       {"open 7", "no scene with build index 7"},
+      {"place Marker 0 1e39 0", "'1e39' is out of range for a number"},
+      {"velocity Marker 0 0 -1e39", "'-1e39' is out of range for a number"},
+      {"set Ding AudioSource.length 1e39", "'1e39' is out of range for a number"},
+      {"expect position Marker 1e39 0 0", "'1e39' is out of range for a number"},
+      {"seconds 1e300", "seconds 1e+300 would take more than 2147483647 frames"},
   };
   for (const Case& c : cases) {
     const std::string file = script("fault.scn", std::string("# a fault on line 3\nexpect scene 0\n") + c.line + "\n");
@@ -165,6 +173,31 @@ TEST_F(RunnerTest, ProgramThatCannotStartIsAnErrorNamingTheFile) {
   r = run({scratch("absent.scn")});
   EXPECT_EQ(r.code, app::kRunError);
   EXPECT_EQ(r.err, scratch("absent.scn") + ": cannot open scenario file\n");
+}
+
+TEST_F(RunnerTest, AScriptThatIsNoPlainFileIsRefusedWithoutReadingIt) {
+  const std::string fifo = scratch("pipe.scn");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // reading it would wait for a writer for ever
+  auto r = run({fifo});
+  EXPECT_EQ(r.code, app::kRunError);
+  EXPECT_EQ(r.err, fifo + ": cannot read scenario file: not a regular file\n");
+  r = run({"/dev/zero"});
+  EXPECT_EQ(r.err, "/dev/zero: cannot read scenario file: not a regular file\n");
+}
+
+TEST_F(RunnerTest, FrameRatesOutsideTheSaneRangeAreRefused) {
+  for (double fps : {0.000001, 4.9, 1000.5, 1e300, -60.0, std::nan("")}) {
+    app::RunOptions o;
+    o.fps = fps;
+    const auto r = runText("frames 1\n", o);
+    EXPECT_EQ(r.code, app::kRunError) << fps;
+    EXPECT_EQ(r.err, "--fps must be a number from 5 to 1000\n") << fps;
+  }
+  for (double fps : {5.0, 1000.0}) {
+    app::RunOptions o;
+    o.fps = fps;
+    EXPECT_EQ(runText("seconds 1\nexpect scene 0\n", o).code, app::kRunPassed) << fps;
+  }
 }
 
 TEST_F(RunnerTest, RestartKeepsTheStoreAndEachScriptStartsAfresh) {
@@ -219,6 +252,18 @@ expect scene 0
   const auto r = run({file});
   EXPECT_EQ(r.code, app::kRunPassed) << r.out;
   EXPECT_EQ(r.err, file + ":2: game error: scene change failed: no scene with build index 7\n");
+}
+
+TEST_F(RunnerTest, AGameErrorRepeatedEveryFrameIsEchoedAtPowersOfTenAndCountedInFull) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "press BadOpen\nframes 1\n";
+  text += "expect log error \"scene change failed: no scene with build index 7\" 100\n";
+  const std::string file = script("again.scn", text);
+  const auto r = run({file});
+  EXPECT_EQ(r.out, "1 passed, 0 failed\n");
+  const std::string line = "game error: scene change failed: no scene with build index 7";
+  EXPECT_EQ(r.err, file + ":2: " + line + "\n" + file + ":20: " + line + " (10 times)\n" + file + ":200: " + line +
+                       " (100 times)\n");
 }
 
 TEST_F(RunnerTest, SecondsCountGameTimeAndUnscaledTimeWhilePaused) {

@@ -41,8 +41,8 @@ TEST_F(CoinsTest, FreshStoreShowsEveryCoinAndFindsTheWallet) {
   for (int n = 1; n <= 30; ++n) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(coinObject[n]->activeSelf());
-    EXPECT_EQ(coins.Coin[static_cast<std::size_t>(n - 1)].get(), coinObject[n]);
-    EXPECT_EQ(coins.coin[static_cast<std::size_t>(n - 1)], 0);
+    EXPECT_EQ(coins.Coin[n].get(), coinObject[n]);
+    EXPECT_EQ(coins.coin[n], 0);
   }
   EXPECT_EQ(coins.Canvas.get(), &wallet->object());
   EXPECT_EQ(tw.store.writes(), 0);
@@ -52,7 +52,7 @@ TEST_F(CoinsTest, CollectingACoinHidesItStoresItAndPaysThirtyOnce) {
   game::Coins& coins = spawnVehicleWithAllCoins();
   coins.onTriggerEnter(trigger("coin7"));
   EXPECT_FALSE(coinObject[7]->activeSelf());
-  EXPECT_EQ(coins.coin[6], 1);
+  EXPECT_EQ(coins.coin[7], 1);
   EXPECT_EQ(tw.store.getInt("coin7", 0), 1);
   EXPECT_EQ(wallet->Cash, 30);
   EXPECT_EQ(tw.store.getInt("Cash", 0), 30);
@@ -93,9 +93,9 @@ TEST_F(CoinsTest, OnlyAStoredOneHidesACoinAtCreation) {
   EXPECT_FALSE(coinObject[11]->activeSelf());
   EXPECT_TRUE(coinObject[8]->activeSelf());
   EXPECT_TRUE(coinObject[9]->activeSelf());
-  EXPECT_EQ(coins.coin[6], 1);
-  EXPECT_EQ(coins.coin[7], 2);
-  EXPECT_EQ(coins.coin[8], 0);
+  EXPECT_EQ(coins.coin[7], 1);
+  EXPECT_EQ(coins.coin[8], 2);
+  EXPECT_EQ(coins.coin[9], 0);
 }
 
 TEST_F(CoinsTest, CoinNumbersWithoutAnObjectAreSkipped) {
@@ -105,12 +105,30 @@ TEST_F(CoinsTest, CoinNumbersWithoutAnObjectAreSkipped) {
   EXPECT_EQ(tw.errors(), 0u);
   EXPECT_FALSE(coinObject[3]->activeSelf());
   EXPECT_TRUE(coinObject[20]->activeSelf());
-  EXPECT_FALSE(coins.Coin[4]);
-  EXPECT_EQ(coins.coin[4], 1);  // still loaded
+  EXPECT_FALSE(coins.Coin[5]);
+  EXPECT_EQ(coins.coin[5], 1);  // still loaded
 
   coins.onTriggerEnter(trigger("coin20"));
   EXPECT_FALSE(coinObject[20]->activeSelf());
   EXPECT_EQ(wallet->Cash, 30);
+}
+
+TEST_F(CoinsTest, SceneFieldsNameEachCoinByItsOwnNumber) {
+  // Values other than 1 leave every coin shown, so each number's own value shows through.
+  for (int n = 1; n <= 30; ++n) tw.store.setInt("coin" + std::to_string(n), 100 + n);
+  game::Coins& coins = spawnVehicleWithAllCoins();
+  const md::TypeInfo& type = coins.type();
+  for (int n = 1; n <= 30; ++n) {
+    SCOPED_TRACE(n);
+    const md::FieldInfo* flag = type.field("coin" + std::to_string(n));
+    const md::FieldInfo* object = type.field("Coin" + std::to_string(n));
+    ASSERT_NE(flag, nullptr);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(std::get<int32_t>(flag->get(coins)), 100 + n);
+    EXPECT_EQ(std::get<md::SceneObject*>(object->get(coins)), coinObject[n]);
+  }
+  for (const char* outside : {"coin0", "coin31", "Coin0", "Coin31"}) EXPECT_EQ(type.field(outside), nullptr) << outside;
+  EXPECT_EQ(type.fields().size(), 61u);
 }
 
 }  // namespace

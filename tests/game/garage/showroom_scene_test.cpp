@@ -149,7 +149,7 @@ TEST_F(ShowroomSceneTest, EachDisplayModelAndDrivingTemplateDrawWithThePaintComp
     ASSERT_NE(load, nullptr);
     for (int n = 1; n <= 8; ++n) {
       SCOPED_TRACE(n);
-      md::SceneObject& car = w().instantiate(*load->Vehicle[static_cast<std::size_t>(n - 1)], {0, 0, 0}, md::identity());
+      md::SceneObject& car = w().instantiate(*load->Vehicle[n], {0, 0, 0}, md::identity());
       const auto* body = car.getInChildren<md::MeshRenderer>(true);
       ASSERT_NE(body, nullptr);
       EXPECT_EQ(body->material, paints[n]);

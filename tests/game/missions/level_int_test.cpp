@@ -50,13 +50,13 @@ TEST(LevelIntButtonsTest, ButtonsFollowTheStoredFlagsOfLevelsTwoToFive) {
       md::SceneObject& b = batch.create("Level" + std::to_string(i + 2) + "Button");
       buttons[i] = &b.add<md::Button>();
       buttons[i]->pressable = c.sceneSet[i];
-      level.LevelButton[i] = &b;
+      level.LevelButton[static_cast<int>(i) + 2] = &b;
     }
     batch.commit();
     for (std::size_t i = 0; i < buttons.size(); ++i) EXPECT_EQ(buttons[i]->pressable, c.expected[i]) << i + 2;
     for (int n = 2; n <= 5; ++n) {
       auto it = c.stored.find("level" + std::to_string(n) + "unlocked");
-      EXPECT_EQ(level.levelunlocked[static_cast<std::size_t>(n - 2)], it == c.stored.end() ? 0 : it->second) << n;
+      EXPECT_EQ(level.levelunlocked[n], it == c.stored.end() ? 0 : it->second) << n;
     }
     EXPECT_EQ(w.tw.errors(), 0u);
   }
@@ -66,6 +66,37 @@ TEST(LevelIntButtonsTest, ALevelSceneWithoutButtonsCreatesQuietly) {
   Scene w;
   w.tw.store.setInt("level2unlocked", 1);
   w.tw.world->createObject("Player").add<game::Level_int>();
+  EXPECT_EQ(w.tw.errors(), 0u);
+}
+
+TEST(LevelIntButtonsTest, SceneFieldsNameEachLevelByItsOwnNumber) {
+  Scene w;
+  w.tw.store.setInt("level3unlocked", 1);
+  w.tw.store.setInt("level4unlocked", 7);  // leaves the button as the scene set it
+  md::World::Batch batch(*w.tw.world);
+  game::Level_int& level = batch.create("LevelSelection").add<game::Level_int>();
+  const md::TypeInfo& type = level.type();
+  std::map<int, md::Button*> buttons;
+  for (int n = 2; n <= 5; ++n) {
+    md::SceneObject& b = batch.create("B" + std::to_string(n));
+    buttons[n] = &b.add<md::Button>();
+    buttons[n]->pressable = n == 4;
+    const md::FieldInfo* field = type.field("Level" + std::to_string(n) + "Button");
+    ASSERT_NE(field, nullptr) << n;
+    field->set(level, &b);
+  }
+  batch.commit();
+  EXPECT_FALSE(buttons[2]->pressable);
+  EXPECT_TRUE(buttons[3]->pressable);
+  EXPECT_TRUE(buttons[4]->pressable);
+  EXPECT_FALSE(buttons[5]->pressable);
+  for (int n = 2; n <= 10; ++n) {
+    const md::FieldInfo* field = type.field("level" + std::to_string(n) + "unlocked");
+    ASSERT_NE(field, nullptr) << n;
+    EXPECT_EQ(std::get<int32_t>(field->get(level)), n == 3 ? 1 : n == 4 ? 7 : 0) << n;
+  }
+  for (const char* outside : {"level1unlocked", "level11unlocked", "Level1Button", "Level6Button"})
+    EXPECT_EQ(type.field(outside), nullptr) << outside;
   EXPECT_EQ(w.tw.errors(), 0u);
 }
 
@@ -99,7 +130,7 @@ TEST(LevelIntFinishTest, EachFinishPaysShowsThePanelMutesAndUnlocksTheNextLevel)
     if (n < 10) expected["level" + std::to_string(n + 1) + "unlocked"] = 1;
     EXPECT_EQ(s.tw.store.values(), expected);
     for (int m = 2; m <= 10; ++m)
-      EXPECT_EQ(s.level->levelunlocked[static_cast<std::size_t>(m - 2)], m == n + 1 ? 1 : 0) << m;
+      EXPECT_EQ(s.level->levelunlocked[m], m == n + 1 ? 1 : 0) << m;
   }
 }
 

@@ -41,7 +41,7 @@ TEST(VehicleHandoverTest, ChoiceCrossesScenesAndSecondHolderRemovesItself) {
     spawn.setLocalPosition({4, 0, 9});
     spawn.setLocalRotation(md::euler(0, 45, 0));
     auto& loader = b.create("Loader").add<game::LoadCarSelected>();
-    for (int i = 0; i < 8; ++i) loader.Vehicle[static_cast<std::size_t>(i)] = carTemplate(i + 1);
+    for (int n = 1; n <= 8; ++n) loader.Vehicle[n] = carTemplate(n);
     loader.SpawnCar = &spawn;
   });
   w.setSceneSource(&scenes);
@@ -90,6 +90,19 @@ TEST(VehicleHandoverTest, EachSelectOperationWritesItsOwnNumber) {
   }
 }
 
+TEST(VehicleHandoverTest, SelectOperationsExistForVehiclesOneToEightOnly) {
+  mdtest::TestWorld tw;
+  tw.withGameTypes();
+  for (const char* type : {"SelectCar", "SelectCarFinal"}) {
+    SCOPED_TRACE(type);
+    const std::string suffix = std::string(type) == "SelectCarFinal" ? "Final" : "";
+    const md::TypeInfo& info = *tw.registry.find(type);
+    EXPECT_EQ(info.operations().size(), 8u);
+    for (int n = 1; n <= 8; ++n) EXPECT_NE(info.operation("SelectVehicle" + std::to_string(n) + suffix), nullptr) << n;
+    for (int n : {0, 9}) EXPECT_EQ(info.operation("SelectVehicle" + std::to_string(n) + suffix), nullptr) << n;
+  }
+}
+
 TEST(VehicleHandoverTest, SelectWithoutAHolderIsAFault) {
   mdtest::TestWorld tw;
   tw.withGameTypes();
@@ -118,8 +131,8 @@ std::unique_ptr<mdtest::TestWorld> drivingScene(int32_t holderNumber, int emptyT
   spawn.setLocalPosition({1, 2, 3});
   spawn.setLocalRotation(md::euler(0, 0, 15));
   auto& loader = b.create("Loader").add<game::LoadCarSelected>();
-  for (int i = 0; i < 8; ++i)
-    if (i + 1 != emptyTemplate) loader.Vehicle[static_cast<std::size_t>(i)] = carTemplate(i + 1);
+  for (int n = 1; n <= 8; ++n)
+    if (n != emptyTemplate) loader.Vehicle[n] = carTemplate(n);
   loader.SpawnCar = &spawn;
   b.commit();
   return tw;
@@ -138,6 +151,29 @@ TEST(LoadCarSelectedTest, EachNumberSpawnsItsTemplateAtTheSpawnPoint) {
     EXPECT_LT(glm::distance(car.position(), spawn.position()), 1e-4f);
     EXPECT_LT(md::angleBetween(car.rotation(), spawn.rotation()), 0.01f);
     EXPECT_EQ(tw->errors(), 0u);
+  }
+}
+
+TEST(LoadCarSelectedTest, SceneFieldVehicleNHoldsTheTemplateOfNumberN) {
+  for (int number = 1; number <= 8; ++number) {
+    SCOPED_TRACE("vehicle " + std::to_string(number));
+    mdtest::TestWorld tw;
+    tw.withGameTypes();
+    md::World::Batch b(tw.make());
+    b.create("SelectCarFinal").add<game::SelectCarFinal>().SelectCarFinalInt = number;
+    auto& loader = b.create("Loader").add<game::LoadCarSelected>();
+    for (int n = 1; n <= 8; ++n) {
+      const md::FieldInfo* field = loader.type().field("Vehicle" + std::to_string(n));
+      ASSERT_NE(field, nullptr) << n;
+      field->set(loader, carTemplate(n));
+    }
+    loader.SpawnCar = &b.create("Spawn");
+    b.commit();
+    const auto players = tw.world->findAllWithTag("Player");
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players.front()->name(), "Car" + std::to_string(number));
+    EXPECT_EQ(loader.type().field("Vehicle0"), nullptr);
+    EXPECT_EQ(loader.type().field("Vehicle9"), nullptr);
   }
 }
 

@@ -107,6 +107,21 @@ TEST_F(FrameStepsTest, AReleaseAlsoReachesWhatThePointerPressedWhenItSlidOff) {
   EXPECT_TRUE(w.input().heldObjects().empty());
 }
 
+TEST_F(FrameStepsTest, APointerGoingDownAgainWithoutAReleaseLetsGoOfWhatItHeld) {
+  md::World& w = *tw.world;
+  md::SceneObject& first = w.createObject("First");
+  auto& firstButton = first.add<md::Button>();
+  md::SceneObject& second = w.createObject("Second");
+  auto& secondButton = second.add<md::Button>();
+  w.input().pointerDown(0, {0, 0}, &first);
+  w.frame(1.0f / 60);
+  w.input().pointerDown(0, {0, 0}, &second);  // its release was lost
+  w.frame(1.0f / 60);
+  EXPECT_FALSE(firstButton.isHeld());
+  EXPECT_TRUE(secondButton.isHeld());
+  EXPECT_EQ(w.input().heldObjects(), std::vector<md::SceneObject*>{&second});
+}
+
 TEST_F(FrameStepsTest, KeysAreHeldPressedAndReleasedByFrame) {
   md::World& w = *tw.world;
   md::InputState& in = w.input();

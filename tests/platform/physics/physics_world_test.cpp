@@ -45,8 +45,19 @@ INSTANTIATE_TEST_SUITE_P(All, StepCountTest,
                                            StepCase{"ThreeFramesMakeTwo", 3, 1.0f / 60, 1, 2},
                                            StepCase{"OneSecondMakesFifty", 60, 1.0f / 60, 1, 50},
                                            StepCase{"HalfSpeedHalvesThem", 60, 1.0f / 60, 0.5f, 25},
-                                           StepCase{"ALongFrameCatchesUp", 1, 0.1f, 1, 5}),
+                                           StepCase{"ALongFrameCatchesUp", 1, 0.1f, 1, 5},
+                                           StepCase{"AStallCatchesUpTenStepsAtMost", 2, 0.5f, 1, 20},
+                                           StepCase{"AHugeFrameTimeEnds", 3, 1e6f, 1, 30}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsWorldTest, GameTimeBeyondTheStepCapIsDroppedNotMadeUpLater) {
+  tw.frames(1, 1.0f);
+  EXPECT_EQ(physics->stepsTaken(), 10);
+  tw.frames(1, 0.01f);  // had the dropped 0.8 s been kept, this frame would step 40 times
+  EXPECT_EQ(physics->stepsTaken(), 10);
+  tw.frames(1, 0.01f);
+  EXPECT_EQ(physics->stepsTaken(), 11);
+}
 
 TEST_F(PhysicsWorldTest, PauseKeepsBodiesStillAndResumingGoesOn) {
   md::SceneObject& b = make("Ball", {0, 10, 0}, ball(0.5f), nullptr, true, {0, 0, 0}, true);

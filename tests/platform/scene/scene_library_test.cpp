@@ -3,8 +3,11 @@
 #include "platform/scene/scene_library.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/core/fault.h"
+#include "platform/core/input_file.h"
+#include "platform/scene/scene_file.h"
 #include "platform/ui/text.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
@@ -235,8 +238,148 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"BadButtonAction",
                  R"({"objects": [{"name": "A", "components": [{"type": "Button", "onPress": [{"call": "A", "op": "Probe.Fly"}]}]}]})",
                  ": object 'A', component 'Button', field 'onPress': Probe has no operation 'Fly'"},
-        BadScene{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", ": object 'A': unknown field 'colour'"}),
+        BadScene{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", ": object 'A': unknown field 'colour'"},
+        BadScene{"WholeNumberBeyond64Bits",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 18446744073709551615}]}]})",
+                 ": object 'A', component 'Probe', field 'count': 18446744073709551615 is out of range for a whole number"},
+        BadScene{"WholeNumberBeyond32Bits",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 4294967297}]}]})",
+                 ": object 'A', component 'Probe', field 'count': 4294967297 is out of range for a whole number"},
+        BadScene{"NumberBeyondAFloat", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": -1e39}]}]})",
+                 ": object 'A', component 'Probe', field 'speed': -1e+39 is out of range for a number"},
+        BadScene{"PositionBeyondAFloat", R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [0, 1e39, 0]}]}]})",
+                 ": object 'A/B', field 'position': 1e+39 is out of range for a number"},
+        BadScene{"ColourBeyondAFloat", R"({"materials": [{"name": "M", "color": [1, 1, 1e39]}]})",
+                 ": material 'M', field 'color': 1e+39 is out of range for a number"},
+        BadScene{"NumberBeyondADouble", "{\"objects\": [{\"name\": \"A\",\n  \"position\": [0, 1e400, 0]}]}",
+                 ":2: number out of range: 1e400"},
+        BadScene{"OpenIndexBeyond32Bits",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Button", "onPress": [{"open": 4294967297}]}]}]})",
+                 ": object 'A', component 'Button', field 'onPress': build index 4294967297 is out of range"},
+        BadScene{"NegativeOpenIndex",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Button", "onPress": [{"open": -1}]}]}]})",
+                 ": object 'A', component 'Button', field 'onPress': build index -1 is out of range"},
+        BadScene{"MeshVertexBeyondAFloat",
+                 R"({"objects": [{"name": "A", "components": [{"type": "MeshCollider", "vertices": [[0, 0, 1e39]]}]}]})",
+                 ": object 'A', component 'MeshCollider', field 'vertices': vertex [0,0,1e+39] is out of range for a number"},
+        BadScene{"IncludeOutsideTheFolder", R"({"include": ["../outside.json"]})",
+                 ": include '../outside.json' must be a relative path inside the scenes folder"},
+        BadScene{"IncludeAbsolutePath", R"({"include": ["/etc/passwd"]})",
+                 ": include '/etc/passwd' must be a relative path inside the scenes folder"},
+        BadScene{"IncludeDevice", R"({"include": ["/dev/zero"]})",
+                 ": include '/dev/zero' must be a relative path inside the scenes folder"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+std::string repeat(const std::string& part, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += part;
+  return out;
+}
+
+TEST_F(SceneLibraryTest, DeepNestingIsRefusedWhileTheFileIsRead) {
+  const std::string file = (dir.path() / "s.json").string();
+  const std::string deepChildren = "{\"objects\": [" + repeat("{\"name\": \"a\", \"children\": [", 10000) +
+                                   repeat("]}", 10000) + "]}";
+  const std::string deepValue = R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": )" +
+                                std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
+  const std::string deepAction = R"({"objects": [{"name": "A", "components": [{"type": "Button", "onPress": )" +
+                                 repeat("[{\"open\": ", 50000) + "0" + repeat("}]", 50000) + "}]}]}";
+  for (const std::string& scene : {deepChildren, deepValue, deepAction})
+    EXPECT_EQ(loadError(scene), file + ":1: nested deeper than 64 levels");
+
+  // A hierarchy as deep as the limit allows builds.
+  const int levels = (md::kMaxJsonDepth - 2) / 2;
+  library("{\"objects\": [" + repeat("{\"name\": \"a\", \"children\": [", levels - 1) + "{\"name\": \"leaf\"}" +
+          repeat("]}", levels - 1) + "]}");
+  tw.world->openScene(0);
+  EXPECT_EQ(tw.world->objects().size(), static_cast<std::size_t>(levels));
+}
+
+TEST_F(SceneLibraryTest, FilesOutsideTheFolderOrNotPlainFilesAreNotRead) {
+  const std::string file = (dir.path() / "s.json").string();
+  mdtest::TempDir elsewhere;
+  std::filesystem::create_symlink(elsewhere.write("outside.json", R"({"templates": [{"name": "T"}]})"),
+                                  dir.path() / "link.json");
+  EXPECT_EQ(loadError(R"({"include": ["link.json"]})"),
+            file + ": include 'link.json' must be a relative path inside the scenes folder");
+
+  ASSERT_EQ(mkfifo((dir.path() / "pipe.json").c_str(), 0600), 0);
+  EXPECT_EQ(loadError(R"({"include": ["pipe.json"]})"),
+            (dir.path() / "pipe.json").string() + ": cannot read scene file: not a regular file");
+
+  dir.write("big.json", "{\"templates\": [" + std::string(md::kMaxDataFileBytes, ' ') + "]}");
+  EXPECT_EQ(loadError(R"({"include": ["big.json"]})"), (dir.path() / "big.json").string() +
+                                                          ": cannot read scene file: larger than 4194304 bytes");
+}
+
+TEST_F(SceneLibraryTest, TheSceneListNamesOnlyFilesInsideItsFolder) {
+  const std::string list = (dir.path() / "build.json").string();
+  for (const char* entry : {"../s.json", "/etc/passwd", "sub/../../s.json", ""}) {
+    dir.write("build.json", std::string(R"({"scenes": [")") + entry + "\"]}");
+    try {
+      md::SceneLibrary l(dir.path().string());
+      ADD_FAILURE() << entry;
+    } catch (const md::LoadError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                list + ": scene '" + entry + "' must be a relative path inside the scenes folder");
+    }
+  }
+  // A link inside the folder that leads out is refused when the scene is read.
+  std::filesystem::create_symlink("/etc/passwd", dir.path() / "passwd.json");
+  dir.write("build.json", R"({"scenes": ["passwd.json"]})");
+  md::SceneLibrary l(dir.path().string());
+  try {
+    l.check(tw.registry, 0);
+    ADD_FAILURE() << "a link out of the folder was read";
+  } catch (const md::LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), dir.path().string() + "/passwd.json: not a file inside the scenes folder");
+  }
+}
+
+TEST_F(SceneLibraryTest, IncludesJoinOnceAndNestBoundedly) {
+  // Two paths to one file: its templates join once (a lattice of such includes would
+  // otherwise be read an exponential number of times).
+  dir.write("shared.json", R"({"templates": [{"name": "Car"}]})");
+  for (int i = 0; i < 12; ++i) {
+    const std::string next = i == 11 ? "shared.json" : "l" + std::to_string(i + 1) + ".json";
+    dir.write("l" + std::to_string(i) + ".json", "{\"include\": [\"" + next + "\", \"" + next + "\"]}");
+  }
+  library(R"({"include": ["l0.json", "shared.json"],
+              "objects": [{"name": "S", "components": [{"type": "Probe", "tmpl": "Car"}]}]})");
+  tw.world->openScene(0);
+  EXPECT_TRUE(tw.world->find("S")->get<Probe>()->tmpl);
+
+  for (std::size_t i = 0; i < md::kMaxIncludeDepth; ++i)
+    dir.write("c" + std::to_string(i) + ".json", "{\"include\": [\"c" + std::to_string(i + 1) + ".json\"]}");
+  dir.write("c" + std::to_string(md::kMaxIncludeDepth) + ".json", "{}");
+  EXPECT_EQ(loadError(R"({"include": ["c0.json"]})"),
+            (dir.path() / "c15.json").string() + ": includes nest deeper than 16 files");
+  dir.write("c14.json", "{}");
+  EXPECT_EQ(loadError(R"({"include": ["c0.json"]})"), "(loaded)");
+}
+
+TEST_F(SceneLibraryTest, TemplatesNestBoundedly) {
+  // Template i builds on (extends) or contains (instance) template i - 1.
+  const auto chain = [](std::size_t n, bool extends) {
+    std::string templates = R"({"name": "t0"})";
+    for (std::size_t i = 1; i < n; ++i) {
+      const std::string base = "t" + std::to_string(i - 1);
+      templates += ", {\"name\": \"t" + std::to_string(i) + "\", " +
+                   (extends ? "\"extends\": \"" + base + "\", \"components\": [{\"type\": \"Text\"}]}"
+                            : "\"children\": [{\"name\": \"c\", \"instance\": \"" + base + "\"}]}");
+    }
+    return "{\"templates\": [" + templates + "]}";
+  };
+  const std::string file = (dir.path() / "s.json").string();
+  for (bool extends : {true, false}) {
+    SCOPED_TRACE(extends ? "extends" : "instance");
+    EXPECT_EQ(loadError(chain(md::kMaxTemplateNesting, extends)), "(loaded)");
+    EXPECT_EQ(loadError(chain(md::kMaxTemplateNesting + 1, extends)),
+              file + ": template 't32': templates nest more than 32 deep (through \"extends\" and \"instance\")");
+    // 20000 of them fit in a small file; refused without exhausting stack or memory.
+    EXPECT_NE(loadError(chain(20000, extends)).find("templates nest more than 32 deep"), std::string::npos);
+  }
+}
 
 // Instances of the template T (a Text, a Probe and a child C) that change what T lacks.
 #define MD_T R"("templates": [{"name": "T", "components": [{"type": "Text"}, {"type": "Probe"}], "children": [{"name": "C"}]}])"
@@ -286,6 +429,21 @@ TEST_F(SceneLibraryTest, InstancesNestedBeyondAMillionObjectsAreRefused) {
                  R"("}, {"instance": "T)" + std::to_string(i - 1) + R"("}]})";
   const std::string got = loadError(R"({"templates": [)" + templates + R"(], "objects": [{"instance": "T30"}]})");
   EXPECT_NE(got.find("field 'instance': instances expand this scene beyond 1000000 objects"), std::string::npos) << got;
+}
+
+TEST_F(SceneLibraryTest, InstancesCopyingHugeValuesAreRefused) {
+  // A 100 KB text copied 10^4 times: a small file asking for a gigabyte.
+  std::string templates = R"({"name": "T0", "components": [{"type": "Text", "text": ")" + std::string(100000, 'x') + "\"}]}";
+  for (int i = 1; i <= 4; ++i) {
+    templates += R"(, {"name": "T)" + std::to_string(i) + R"(", "children": [)";
+    for (int k = 0; k < 10; ++k)
+      templates += std::string(k ? ", " : "") + R"({"name": "c)" + std::to_string(k) + R"(", "instance": "T)" +
+                   std::to_string(i - 1) + "\"}";
+    templates += "]}";
+  }
+  const std::string got = loadError(R"({"templates": [)" + templates + R"(], "objects": [{"instance": "T4"}]})");
+  EXPECT_NE(got.find("field 'instance': instances copy more than 16 MB of field values into this scene"), std::string::npos)
+      << got.substr(0, 300);
 }
 
 TEST_F(SceneLibraryTest, ARefusedSceneLeavesTheOpenSceneAsItWas) {

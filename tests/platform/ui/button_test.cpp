@@ -75,6 +75,25 @@ TEST_F(ButtonTest, AnOpenActionAsksForTheSceneAtFrameEnd) {
   tw.world->setSceneSource(nullptr);
 }
 
+TEST_F(ButtonTest, ACycleOfPressesIsCutAtTheFirstRepeat) {
+  // Scene data can wire buttons that press each other; a press never re-enters itself.
+  md::Button& other = tw.world->createObject("Other").add<md::Button>();
+  const md::TypeInfo* type = tw.registry.find("Button");
+  const md::Operation* pressOp = type->operation("Press");
+  button->actions.insert(button->actions.begin(), md::Button::Call{md::ObjectRef(&other.object()), type, pressOp});
+  other.actions.push_back(md::Button::Call{md::ObjectRef(&button->object()), type, pressOp});
+  tw.frames(1);
+  EXPECT_TRUE(button->press());
+  ASSERT_EQ(tw.errors(), 1u);
+  EXPECT_EQ(tw.log.lines().back().text, "Button on 'Ok' failed in Press: pressed again by its own actions");
+  EXPECT_FALSE(panel->activeSelf());  // the rest of the first press still ran
+  // The cut leaves both buttons as they were.
+  panel->setActive(true);
+  EXPECT_TRUE(other.press());
+  EXPECT_EQ(tw.errors(), 2u);
+  EXPECT_FALSE(panel->activeSelf());
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,380 @@
+#include "platform/vehicle/vehicle_ai.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/vehicle/field_range.h"
+#include "platform/vehicle/vehicle.h"
+#include "platform/vehicle/vehicle_ray.h"
+
+namespace md {
+
+namespace {
+
+constexpr float kKmh = 3.6f;
+constexpr float kDegrees = 57.2957795f;
+// Sight lines run this high above the objects' origins (over kerbs, under bridges).
+constexpr float kEye = 1.0f;
+// Walls are looked for at bumper height, straight ahead and this many degrees either side.
+constexpr float kBumper = 0.6f;
+constexpr float kWhiskerAngle = 25;
+// How far ahead walls are looked for: this much, plus this many seconds of driving.
+constexpr float kLookBase = 4;
+constexpr float kLookPerSpeed = 0.8f;
+// A surface steeper than this (normal's up part below it) is a wall, not a slope.
+constexpr float kWallNormalUp = 0.7f;
+// Closing speed kept when reaching the target, so that it touches instead of stopping short.
+constexpr float kRamSpeed = 3;
+// Origin-to-origin distance at which two cars touch, roughly.
+constexpr float kContactGap = 3;
+// A target further round than this, and closer, is reached by reversing round to it.
+constexpr float kReverseTurnAngle = 110;
+constexpr float kReverseTurnDistance = 12;
+// Moving slower than this (m/s) while it would like to go faster than kWantsToMove counts
+// towards being stuck.
+constexpr float kStuckSpeed = 1.0f;
+constexpr float kWantsToMove = 2.0f;
+constexpr float kShiftSpeed = 1.0f;
+// A route round walls is planned again this often (seconds).
+constexpr float kReplan = 0.5f;
+
+Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
+
+float flatDistance(const Vec3& a, const Vec3& b) { return glm::length(flat(b - a)); }
+
+// Degrees between two horizontal directions, 0..180.
+float turnBetween(const Vec3& a, const Vec3& b) {
+  const Vec3 x = flat(a), y = flat(b);
+  const float lx = glm::length(x), ly = glm::length(y);
+  if (lx < 1e-4f || ly < 1e-4f) return 0;
+  return std::acos(clamp(glm::dot(x, y) / (lx * ly), -1, 1)) * kDegrees;
+}
+
+RigidBody* bodyOf(SceneObject& o) {
+  for (SceneObject* p = &o; p; p = p->parent())
+    if (auto* b = p->get<RigidBody>(); b && b->isLive()) return b;
+  return nullptr;
+}
+
+float sign(float x) { return x < 0 ? -1.0f : 1.0f; }
+
+}  // namespace
+
+void VehicleAI::describe(TypeBuilder<VehicleAI>& t) {
+  t.about("Automatic driving of the Vehicle on its object, through the player's controls: pursues a target or "
+          "drives a path of waypoints (docs/vehicles.md). Switched off in a scene until a game rule switches it on.");
+  t.field("target", &VehicleAI::target).doc("what to pursue");
+  t.field("targetTag", &VehicleAI::targetTag)
+      .doc("with no target: pursue the first shown object with this tag (found again when it goes)");
+  t.field("path", &VehicleAI::path)
+      .doc("waypoints, the object's children in order: driven in turn with no target, routed round walls with one");
+  t.field("loop", &VehicleAI::loop).doc("after the last waypoint, drive the path again");
+  t.field("cruiseSpeed", &VehicleAI::cruiseSpeed).doc("km/h it drives at, 5 to 300");
+  t.field("cornerSpeed", &VehicleAI::cornerSpeed).doc("km/h through a right-angle turn, 5 to cruiseSpeed");
+  t.field("brakeDecel", &VehicleAI::brakeDecel)
+      .doc("m/s2 it plans to brake at for corners and for reaching the target, 1 to 20");
+  t.field("waypointRadius", &VehicleAI::waypointRadius).doc("metres: a waypoint this close counts as reached, 1 to 50");
+  t.field("predictTime", &VehicleAI::predictTime).doc("seconds: the furthest ahead it predicts the target, 0 to 5");
+  t.field("stuckTime", &VehicleAI::stuckTime).doc("seconds of trying without moving before it backs off, 0.5 to 10");
+  t.field("backOffTime", &VehicleAI::backOffTime).doc("seconds it backs off before trying again, 0.2 to 10");
+  t.validate([](const VehicleAI& a) -> std::string {
+    std::string problem = firstProblem({
+        inRange("cruiseSpeed", a.cruiseSpeed, 5, 300),
+        inRange("cornerSpeed", a.cornerSpeed, 5, a.cruiseSpeed),
+        inRange("brakeDecel", a.brakeDecel, 1, 20),
+        inRange("waypointRadius", a.waypointRadius, 1, 50),
+        inRange("predictTime", a.predictTime, 0, 5),
+        inRange("stuckTime", a.stuckTime, 0.5f, 10),
+        inRange("backOffTime", a.backOffTime, 0.2f, 10),
+    });
+    if (problem.empty() && !a.object().get<Vehicle>()) problem = "needs a Vehicle on its own object";
+    return problem;
+  });
+}
+
+void VehicleAI::onEnable() {
+  physics_ = PhysicsWorld::in(world());
+  if (physics_) physics_->addAction(*this);
+  mode_ = Mode::Idle;
+  waypoint_ = 0;
+  stuck_ = backOff_ = 0;
+  route_.clear();
+  sees_.clear();
+}
+
+void VehicleAI::onDisable() {
+  if (physics_ && physics_ == PhysicsWorld::in(world())) physics_->removeAction(*this);
+  physics_ = nullptr;
+  mode_ = Mode::Idle;
+  if (Vehicle* v = object().get<Vehicle>()) v->setControls({});
+}
+
+SceneObject* VehicleAI::currentTarget() {
+  if (SceneObject* t = target.get(); t && t->activeInHierarchy()) return t;
+  if (targetTag.empty()) return nullptr;
+  SceneObject* f = found_.get();
+  if (!f || !f->activeInHierarchy() || f->tag() != targetTag) {
+    f = world().findWithTag(targetTag);
+    if (f && f->isDescendantOf(object())) f = nullptr;  // never chases itself
+    found_ = f;
+  }
+  return f;
+}
+
+std::vector<SceneObject*> VehicleAI::waypoints() const {
+  std::vector<SceneObject*> out;
+  if (SceneObject* p = path.get())
+    for (SceneObject* c : p->children())
+      if (c->activeInHierarchy()) out.push_back(c);
+  return out;
+}
+
+bool VehicleAI::clearLine(const Vec3& from, const Vec3& to, const btCollisionObject* allowed) const {
+  VehicleRayHit hit;
+  if (!castVehicleRay(physics_->bulletWorld(), own_.bodies(), toBt(from), toBt(to), hit)) return true;
+  // Only standing scenery blocks the view: other cars and cargo move out of the way.
+  return hit.object == allowed || !hit.object->isStaticOrKinematicObject();
+}
+
+bool VehicleAI::pursue(SceneObject& tgt, Aim& aim) {
+  const Vec3 pos = object().position();
+  const Vec3 goal = tgt.position();
+  RigidBody* tb = bodyOf(tgt);
+  const btCollisionObject* goalBody = tb ? physics_->bulletBody(*tb) : nullptr;
+  if (!waypoints().empty() && !clearLine(pos + kUp * kEye, goal + kUp * kEye, goalBody) &&
+      route(goal, goalBody, aim)) {
+    mode_ = Mode::Route;
+    return true;
+  }
+  route_.clear();
+  mode_ = Mode::Pursue;
+  const Vehicle& v = *object().get<Vehicle>();
+  const Vec3 velocity = tb ? tb->velocity() : Vec3(0, 0, 0);
+  const float dist = flatDistance(pos, goal);
+  // Steer for where the target will be by the time we could get there.
+  const float ahead = clamp(dist / std::max(std::abs(v.forwardSpeed()), 5.0f), 0, predictTime);
+  aim.point = goal + flat(velocity) * ahead;
+  const Vec3 towards = dist > 1e-3f ? flat(goal - pos) / dist : Vec3(0, 0, 0);
+  aim.arriveSpeed = std::max(0.0f, glm::dot(velocity, towards)) + kRamSpeed;
+  aim.arriveDistance = std::max(0.0f, dist - kContactGap);
+  return true;
+}
+
+bool VehicleAI::followPath(Aim& aim) {
+  const std::vector<SceneObject*> points = waypoints();
+  const int n = static_cast<int>(points.size());
+  if (n == 0) return false;
+  const Vec3 pos = object().position();
+  if (waypoint_ >= n) {
+    if (!loop) return false;
+    waypoint_ = 0;
+  }
+  if (flatDistance(pos, points[static_cast<std::size_t>(waypoint_)]->position()) < waypointRadius) {
+    ++waypoint_;
+    if (waypoint_ >= n) {
+      if (!loop) return false;
+      waypoint_ = 0;
+    }
+  }
+  mode_ = Mode::FollowPath;
+  const Vec3 here = points[static_cast<std::size_t>(waypoint_)]->position();
+  aim.point = here;
+  aim.arriveDistance = flatDistance(pos, here);
+  const int next = waypoint_ + 1 < n ? waypoint_ + 1 : (loop ? 0 : -1);
+  if (next < 0 || next == waypoint_) {
+    aim.arriveSpeed = 0;  // the end of the path: stop there
+  } else {
+    const float turn = turnBetween(here - pos, points[static_cast<std::size_t>(next)]->position() - here);
+    aim.arriveSpeed = lerp(cruiseSpeed, cornerSpeed, turn / 90) / kKmh;
+  }
+  return true;
+}
+
+bool VehicleAI::route(const Vec3& goal, const btCollisionObject* goalBody, Aim& aim) {
+  const std::vector<SceneObject*> points = waypoints();
+  const std::size_t n = points.size();
+  const Vec3 pos = object().position();
+  if (sees_.size() != n) {
+    sees_.assign(n, std::vector<bool>(n, false));
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 1; j < n; ++j)
+        sees_[i][j] = sees_[j][i] =
+            clearLine(points[i]->position() + kUp * kEye, points[j]->position() + kUp * kEye, nullptr);
+  }
+  if (route_.empty() || routeAge_ >= kReplan) {
+    routeAge_ = 0;
+    route_.clear();
+    // Shortest way over the waypoints that see each other, from those the car sees to
+    // those that see the goal (a handful of points: a plain Dijkstra is plenty).
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    std::vector<float> cost(n, kNone);
+    std::vector<int> prev(n, -1);
+    std::vector<bool> done(n, false);
+    for (std::size_t i = 0; i < n; ++i)
+      if (clearLine(pos + kUp * kEye, points[i]->position() + kUp * kEye, nullptr))
+        cost[i] = glm::distance(pos, points[i]->position());
+    for (std::size_t round = 0; round < n; ++round) {
+      std::size_t best = n;
+      for (std::size_t i = 0; i < n; ++i)
+        if (!done[i] && cost[i] < kNone && (best == n || cost[i] < cost[best])) best = i;
+      if (best == n) break;
+      done[best] = true;
+      for (std::size_t j = 0; j < n; ++j) {
+        if (!sees_[best][j]) continue;
+        const float c = cost[best] + glm::distance(points[best]->position(), points[j]->position());
+        if (c < cost[j]) {
+          cost[j] = c;
+          prev[j] = static_cast<int>(best);
+        }
+      }
+    }
+    int end = -1;
+    float total = kNone;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (cost[i] == kNone) continue;
+      const Vec3 p = points[i]->position();
+      if (!clearLine(p + kUp * kEye, goal + kUp * kEye, goalBody)) continue;
+      const float c = cost[i] + glm::distance(p, goal);
+      if (c < total) {
+        total = c;
+        end = static_cast<int>(i);
+      }
+    }
+    for (int i = end; i >= 0; i = prev[static_cast<std::size_t>(i)]) route_.insert(route_.begin(), i);
+  }
+  while (!route_.empty() &&
+         flatDistance(pos, points[static_cast<std::size_t>(route_.front())]->position()) < waypointRadius)
+    route_.erase(route_.begin());
+  if (route_.empty()) return false;
+  const Vec3 here = points[static_cast<std::size_t>(route_.front())]->position();
+  const Vec3 after = route_.size() > 1 ? points[static_cast<std::size_t>(route_[1])]->position() : goal;
+  aim.point = here;
+  aim.arriveDistance = flatDistance(pos, here);
+  aim.arriveSpeed = lerp(cruiseSpeed, cornerSpeed, turnBetween(here - pos, after - here) / 90) / kKmh;
+  return true;
+}
+
+float VehicleAI::avoidWalls(float& steer, float desired, const btCollisionObject* allowed) const {
+  const SceneObject& o = object();
+  const Vehicle& v = *o.get<Vehicle>();
+  const btRigidBody* self = physics_->bulletBody(*v.body());
+  // Rays start at the car's origin (its own body is seen through) and reach past its nose.
+  btVector3 lo, hi;
+  self->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+  const float nose = static_cast<float>(hi.z());
+  const float reach = kLookBase + std::abs(v.forwardSpeed()) * kLookPerSpeed;
+  const Quat rot = o.rotation();
+  const Vec3 from = o.position() + rot * Vec3(0, kBumper, 0);
+  float free[3] = {1, 1, 1};  // left, ahead, right: share of the reach that is clear
+  for (int side = -1; side <= 1; ++side) {
+    const Vec3 dir = rot * (axisAngle(kWhiskerAngle * static_cast<float>(side), kUp) * kForward);
+    const float length = nose + reach;
+    VehicleRayHit hit;
+    if (!castVehicleRay(physics_->bulletWorld(), own_.bodies(), toBt(from), toBt(from + dir * length), hit)) continue;
+    if (hit.object == allowed || !hit.object->isStaticOrKinematicObject()) continue;
+    if (hit.normal.y() > kWallNormalUp) continue;  // a slope to drive up
+    free[side + 1] = clamp((static_cast<float>(hit.fraction) * length - nose) / reach, 0, 1);
+  }
+  // Turn away from the nearer wall; a wall dead ahead turns the car towards the freer side.
+  steer += (1 - free[0]) * 1.2f - (1 - free[2]) * 1.2f;
+  if (free[1] < 1) steer += (free[2] >= free[0] ? 1.0f : -1.0f) * (1 - free[1]);
+  steer = clamp(steer, -1, 1);
+  if (free[1] < 1) {
+    const float room = std::max(0.0f, free[1] * reach - 1.0f);
+    desired = std::min(desired, std::sqrt(2 * brakeDecel * room));
+  }
+  return desired;
+}
+
+void VehicleAI::stepAction(float dt) {
+  Vehicle* v = object().get<Vehicle>();
+  if (!v || !v->body() || !physics_ || !physics_->bulletBody(*v->body())) return;
+  own_.of(*physics_, object());
+  routeAge_ += dt;
+  const float speed = v->forwardSpeed();
+
+  if (backOff_ > 0) {
+    mode_ = Mode::BackOff;
+    backOff_ -= dt;
+    DriveControls back;
+    if (backSide_ > 0)
+      back.brake = 1;  // reverse
+    else
+      back.throttle = 1;
+    back.steer = backSteer_;
+    v->setControls(back);
+    return;
+  }
+
+  Aim aim;
+  bool driving = false;
+  const btCollisionObject* allowed = nullptr;
+  if (SceneObject* tgt = currentTarget()) {
+    if (RigidBody* tb = bodyOf(*tgt)) allowed = physics_->bulletBody(*tb);
+    driving = pursue(*tgt, aim);
+  } else {
+    driving = followPath(aim);
+  }
+  if (!driving) {
+    mode_ = Mode::Idle;
+    stuck_ = 0;
+    DriveControls stop;
+    if (speed > kShiftSpeed) stop.brake = 1;
+    v->setControls(stop);
+    return;
+  }
+
+  const SceneObject& o = object();
+  const Vec3 local = glm::inverse(o.rotation()) * (aim.point - o.position());
+  const float angle = std::atan2(local.x, local.z) * kDegrees;  // positive: to the right
+  const float dist = glm::length(Vec3(local.x, 0, local.z));
+  float steer = clamp(angle / std::max(v->steerLimit(), 1.0f), -1, 1);
+
+  const float cruise = cruiseSpeed / kKmh;
+  float desired = lerp(cruise, cornerSpeed / kKmh, std::abs(angle) / 90);
+  desired = std::min(desired, std::sqrt(aim.arriveSpeed * aim.arriveSpeed + 2 * brakeDecel * aim.arriveDistance));
+  // What it would like to do, walls aside: creeping up to a wall that blocks the way is
+  // being stuck too.
+  const bool wantsToMove = desired > kWantsToMove;
+  desired = avoidWalls(steer, desired, allowed);
+
+  DriveControls c;
+  bool reversing = false;
+  if (std::abs(angle) > kReverseTurnAngle && dist < kReverseTurnDistance) {
+    // Close and behind: back round towards it (reversing with the wheels turned away swings
+    // the nose towards it).
+    reversing = true;
+    c.brake = 1;
+    c.steer = -sign(angle);
+  } else {
+    c.steer = steer;
+    const float gap = desired - speed;
+    if (gap >= 0)
+      c.throttle = clamp(gap / 2, 0, 1);
+    else if (speed > kShiftSpeed)
+      c.brake = clamp(-gap / 3, 0, 1);
+  }
+  v->setControls(c);
+
+  const bool trying = reversing || wantsToMove;
+  if (trying && std::abs(speed) < kStuckSpeed)
+    stuck_ += dt;
+  else
+    stuck_ = std::max(0.0f, stuck_ - dt);
+  if (stuck_ >= stuckTime) {
+    // Back off the other way from what failed, wheels turned so the nose swings towards the
+    // aim; the next try comes from a new angle.
+    stuck_ = 0;
+    backOff_ = backOffTime;
+    backSide_ = reversing ? -1 : 1;
+    backSteer_ = std::abs(angle) > 5 ? -sign(angle) * static_cast<float>(backSide_) : static_cast<float>(backSide_);
+    route_.clear();
+  }
+}
+
+}  // namespace md
