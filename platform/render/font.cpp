@@ -14,8 +14,9 @@ namespace {
 constexpr int kMinPixels = 6;
 constexpr int kMaxPixels = 160;
 constexpr std::size_t kKeptSizes = 12;
-// Printable ASCII, Latin-1, dashes and quotes, the euro sign: every letter the game's texts use.
-constexpr int kRanges[][2] = {{32, 95}, {160, 96}, {0x2010, 24}, {0x20AC, 1}};
+// Printable ASCII, Latin-1, dashes and quotes, the euro sign, arrows and the triangles of
+// the driving controls: every letter the game's texts use.
+constexpr int kRanges[][2] = {{32, 95}, {160, 96}, {0x2010, 24}, {0x20AC, 1}, {0x2190, 4}, {0x25B2, 15}};
 constexpr int kRangeCount = sizeof kRanges / sizeof kRanges[0];
 // The tags a TrueType, OpenType or collection file begins with.
 bool looksLikeFont(const std::vector<unsigned char>& d) {
