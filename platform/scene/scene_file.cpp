@@ -420,6 +420,7 @@ class Parser {
     switch (f.kind) {
       case FieldKind::Int: return jsonInt32(v) ? "" : outOfRange(v, FieldKind::Int);
       case FieldKind::Float:
+      case FieldKind::Vec2:
       case FieldKind::Vec3:
       case FieldKind::Color:
         if (const json* bad = beyondFloat(v)) return outOfRange(*bad, FieldKind::Float);
