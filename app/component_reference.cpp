@@ -84,6 +84,11 @@ void writeComponentReference(const md::TypeRegistry& registry, std::ostream& out
         for (const md::Operation* op : documented) out << "- `" << op->name << "`: " << op->doc << "\n";
       }
     }
+    if (!type->dragOperations().empty()) {
+      out << "\nDrag operations (bound by a `DragArea`):\n\n";
+      for (const md::DragOperation& op : type->dragOperations())
+        out << "- `" << op.name << "`" << (op.doc.empty() ? "" : ": " + op.doc) << "\n";
+    }
   }
 }
 

@@ -8,6 +8,7 @@ namespace game {
 void registerProgressTypes(md::TypeRegistry& registry);
 void registerEconomyTypes(md::TypeRegistry& registry);
 void registerMissionsTypes(md::TypeRegistry& registry);
+void registerCameraTypes(md::TypeRegistry& registry);
 void registerGarageTypes(md::TypeRegistry& registry);
 void registerAdsTypes(md::TypeRegistry& registry);
 
@@ -15,6 +16,7 @@ void registerGameTypes(md::TypeRegistry& registry) {
   registerProgressTypes(registry);
   registerEconomyTypes(registry);
   registerMissionsTypes(registry);
+  registerCameraTypes(registry);
   registerGarageTypes(registry);
   registerAdsTypes(registry);
 }

@@ -9,6 +9,8 @@
 #include "platform/render/sky.h"
 #include "platform/ui/button.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/drag_area.h"
+#include "platform/ui/key_shortcut.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 
@@ -16,6 +18,7 @@ namespace md {
 
 void registerPhysicsTypes(TypeRegistry& registry);  // platform/physics/register_physics.cpp
 void registerVehicleTypes(TypeRegistry& registry);  // platform/vehicle/register_vehicle.cpp
+void registerViewTypes(TypeRegistry& registry);     // platform/view/register_view.cpp
 
 void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Text>("Text");
@@ -24,12 +27,15 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Panel>("Panel");
   registry.add<AudioSource>("AudioSource");
   registry.add<EngineSound>("EngineSound");
+  registry.add<DragArea>("DragArea");
+  registry.add<KeyShortcut>("KeyShortcut");
   registry.add<Camera>("Camera");
   registry.add<MeshRenderer>("MeshRenderer");
   registry.add<DirectionalLight>("DirectionalLight");
   registry.add<Sky>("Sky");
   registerPhysicsTypes(registry);
   registerVehicleTypes(registry);
+  registerViewTypes(registry);
 }
 
 }  // namespace md

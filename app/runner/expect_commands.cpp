@@ -229,6 +229,26 @@ Run parseRotation(const Args& a) {
   };
 }
 
+Run parseOffset(const Args& a) {
+  a.expectCount(6, 7);
+  if (a[1] != "from") throw ScriptError("usage: " + a.usage);
+  const std::string arg = a[0], otherArg = a[2];
+  const md::Vec3 want{static_cast<float>(parseNumber(a[3])), static_cast<float>(parseNumber(a[4])),
+                      static_cast<float>(parseNumber(a[5]))};
+  const float tolerance = a.size() == 7 ? static_cast<float>(parseNonNegative(a[6])) : kPositionTolerance;
+  return [arg, otherArg, want, tolerance](Session& s) {
+    const md::SceneObject& o = s.object(arg);
+    const md::SceneObject& other = s.object(otherArg);
+    // Where the object stands as seen from the other: in its axes, from its position.
+    const md::Vec3 got = other.inverseTransformDirection(o.position() - other.position());
+    const float off = glm::distance(got, want);
+    s.expect(off <= tolerance, "expected " + describeObject(arg, o) + " at " + formatVec3(want) + " from " +
+                                   describeObject(otherArg, other) + " in its axes (within " +
+                                   formatNumber(tolerance) + "), got " + formatVec3(got) + " (" + formatNumber(off) +
+                                   " away)");
+  };
+}
+
 Run parseUrl(const Args& a) {
   a.expectCount(2, 2);
   const std::string address = a[0];
@@ -415,6 +435,7 @@ const std::vector<CommandDef>& expectCommands() {
       {"timescale", "expect timescale X", false, parseTimescale},
       {"position", "expect position OBJECT X Y Z [TOL] | expect position OBJECT at OTHER [TOL]", false, parsePosition},
       {"rotation", "expect rotation OBJECT X Y Z [TOL] | expect rotation OBJECT at OTHER [TOL]", false, parseRotation},
+      {"offset", "expect offset OBJECT from OTHER X Y Z [TOL]", false, parseOffset},
       {"url", "expect url \"ADDRESS\" N", false, parseUrl},
       {"played", "expect played OBJECT N", false, parsePlayed},
       {"volume", "expect volume X", false, parseVolume},

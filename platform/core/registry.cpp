@@ -61,6 +61,12 @@ const Operation* TypeInfo::operation(std::string_view name) const {
   return nullptr;
 }
 
+const DragOperation* TypeInfo::dragOperation(std::string_view name) const {
+  for (const DragOperation& o : dragOperations_)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
   auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;

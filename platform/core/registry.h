@@ -70,6 +70,15 @@ struct Operation {
   std::string doc;
 };
 
+/// A named operation that takes a drag (the pointer's movement): what a drag area hands
+/// each drag on it to.
+struct DragOperation {
+  std::string name;
+  std::function<void(Component&, const DragEvent&)> call;
+  /// What the operation does with a drag, given at registration.
+  std::string doc;
+};
+
 /// What a component reference field must point at, for messages: "Money", "ColorChanger3".
 std::string targetTypeName(const TypeRegistry& registry, const FieldInfo& field);
 /// Calls the operation `op` of `target` by name; a Fault naming the type and object when the
@@ -90,8 +99,11 @@ class TypeInfo {
   const FieldInfo* field(std::string_view name) const;
   /// The operation with this name, or null.
   const Operation* operation(std::string_view name) const;
+  /// The drag operation with this name, or null.
+  const DragOperation* dragOperation(std::string_view name) const;
   const std::vector<FieldInfo>& fields() const { return fields_; }
   const std::vector<Operation>& operations() const { return operations_; }
+  const std::vector<DragOperation>& dragOperations() const { return dragOperations_; }
   uint32_t hooks() const { return hooks_; }
   /// What the component is for, given at registration.
   const std::string& about() const { return about_; }
@@ -113,6 +125,7 @@ class TypeInfo {
   std::function<std::unique_ptr<Component>()> factory_;
   std::vector<FieldInfo> fields_;
   std::vector<Operation> operations_;
+  std::vector<DragOperation> dragOperations_;
   std::function<std::string(const Component&)> validate_;
 };
 
@@ -160,7 +173,9 @@ class TypeBuilder {
   /// declared by one fields() or ops()): meaning, unit, limits. The default is read from a
   /// new component, so it is never restated by hand.
   TypeBuilder& doc(const std::string& text) {
-    if (lastWasOp_) {
+    if (lastWasDragOp_) {
+      if (!info_.dragOperations_.empty()) info_.dragOperations_.back().doc = text;
+    } else if (lastWasOp_) {
       for (std::size_t i = runStart_; i < info_.operations_.size(); ++i) info_.operations_[i].doc = text;
     } else {
       for (std::size_t i = runStart_; i < info_.fields_.size(); ++i) info_.fields_[i].doc = text;
@@ -241,6 +256,7 @@ class TypeBuilder {
     runStart_ = info_.operations_.size();
     info_.operations_.push_back({std::move(name), [fn](Component& c) { fn(static_cast<T&>(c)); }, {}});
     lastWasOp_ = true;
+    lastWasDragOp_ = false;
     return *this;
   }
   /// A check run on every component built from a scene file once its fields are set; a
@@ -252,6 +268,14 @@ class TypeBuilder {
   /// A member function as a named operation.
   TypeBuilder& op(std::string name, void (T::*fn)()) {
     return op(std::move(name), [fn](T& c) { (c.*fn)(); });
+  }
+  /// A member function taking a drag as a named drag operation (bound by drag areas).
+  TypeBuilder& dragOp(std::string name, void (T::*fn)(const DragEvent&)) {
+    info_.dragOperations_.push_back(
+        {std::move(name), [fn](Component& c, const DragEvent& e) { (static_cast<T&>(c).*fn)(e); }, {}});
+    lastWasOp_ = false;
+    lastWasDragOp_ = true;
+    return *this;
   }
   /// Operations "<prefix>N<suffix>" for N from `first` to `last`, each calling fn with its N.
   TypeBuilder& ops(std::string_view prefix, int first, int last, std::string_view suffix,
@@ -270,10 +294,12 @@ class TypeBuilder {
     runStart_ = info_.fields_.size();
     info_.fields_.push_back(std::move(f));
     lastWasOp_ = false;
+    lastWasDragOp_ = false;
   }
 
   TypeInfo& info_;
   bool lastWasOp_ = false;
+  bool lastWasDragOp_ = false;
   std::size_t runStart_ = 0;  // first field or operation of the last declaration
 };
 

@@ -24,17 +24,21 @@ const UiLayout& PointerRouter::layout() {
 }
 
 SceneObject* PointerRouter::pick3d(Vec2 at) {
-  const Camera* cam = Camera::main(world_);
   const PhysicsWorld* physics = PhysicsWorld::in(world_);
-  if (!cam || !physics) return nullptr;
-  // The point within the camera's drawing area, 0..1 from its top-left corner.
-  const Vec2 origin{cam->viewportX * size_.x, cam->viewportY * size_.y};
-  const Vec2 extent{cam->viewportW * size_.x, cam->viewportH * size_.y};
-  const Vec2 p = (at - origin) / extent;
-  if (p.x < 0 || p.y < 0 || p.x > 1 || p.y > 1) return nullptr;
-  const auto [from, to] = cam->rayThrough(p, extent.x / extent.y);
-  const auto hit = physics->lineCast(from, to, PhysicsWorld::kAllLayers);
-  return hit && hit->collider ? &hit->collider->object() : nullptr;
+  if (!physics) return nullptr;
+  // The view drawn on top at that point is the one the player sees there.
+  const std::vector<Camera*> views = Camera::views(world_);
+  for (auto it = views.rbegin(); it != views.rend(); ++it) {
+    const Camera& cam = **it;
+    const Vec2 origin{cam.viewport.x * size_.x, cam.viewport.y * size_.y};
+    const Vec2 extent{cam.viewport.width * size_.x, cam.viewport.height * size_.y};
+    const Vec2 p = (at - origin) / extent;
+    if (p.x < 0 || p.y < 0 || p.x > 1 || p.y > 1) continue;
+    const auto [from, to] = cam.rayThrough(p, extent.x / extent.y);
+    const auto hit = physics->lineCast(from, to, PhysicsWorld::kAllLayers);
+    return hit && hit->collider ? &hit->collider->object() : nullptr;
+  }
+  return nullptr;
 }
 
 SceneObject* PointerRouter::targetAt(Vec2 at) {

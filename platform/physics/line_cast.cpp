@@ -9,9 +9,11 @@ namespace md {
 namespace {
 
 struct CastCollector : btCollisionWorld::RayResultCallback {
-  CastCollector(const PhysicsWorld::Impl& impl, uint32_t mask) : impl_(impl), mask_(mask) {
+  CastCollector(const PhysicsWorld::Impl& impl, uint32_t mask, const PhysicsWorld::CastFilter& filter)
+      : impl_(impl), mask_(mask), skip_(filter.skip) {
     // Bullet's default ray test against a convex shape is off by centimetres on a large box.
     m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    if (filter.frontFacesOnly) m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
   }
 
   bool needsCollision(btBroadphaseProxy*) const override { return true; }
@@ -22,6 +24,7 @@ struct CastCollector : btCollisionWorld::RayResultCallback {
     if (!e) return m_closestHitFraction;
     const int32_t layer = e->collider->layer;
     if (layer < 0 || layer > 31 || !((mask_ >> layer) & 1u)) return m_closestHitFraction;
+    if (skip_ && skip_(*e->collider, e->trigger)) return m_closestHitFraction;
     if (r.m_hitFraction >= m_closestHitFraction && hit) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
@@ -33,6 +36,7 @@ struct CastCollector : btCollisionWorld::RayResultCallback {
 
   const PhysicsWorld::Impl& impl_;
   uint32_t mask_;
+  const std::function<bool(const Collider&, bool)>& skip_;
   ColliderEntry* hit = nullptr;
   btVector3 normal{0, 1, 0};
 };
@@ -40,11 +44,16 @@ struct CastCollector : btCollisionWorld::RayResultCallback {
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask) const {
+  return lineCast(from, to, layerMask, CastFilter());
+}
+
+std::optional<RaycastHit> PhysicsWorld::lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask,
+                                                 const CastFilter& filter) const {
   if (from == to) return std::nullopt;
   // Bullet is brought up to date with the objects first, so a cast sees what game code just moved.
   impl_->sync();
   impl_->dynamics->updateAabbs();
-  CastCollector cast(*impl_, layerMask);
+  CastCollector cast(*impl_, layerMask, filter);
   impl_->dynamics->rayTest(toBt(from), toBt(to), cast);
   if (!cast.hit) return std::nullopt;
   RaycastHit hit;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -79,6 +80,18 @@ class PhysicsWorld : public PhysicsSystem {
   int stepsTaken() const;
   /// The nearest collider on the segment whose layer bit is in `layerMask`, triggers included.
   std::optional<RaycastHit> lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask) const;
+  /// What a line cast sees through.
+  struct CastFilter {
+    /// True for a collider (and whether it is a trigger) the cast passes through.
+    std::function<bool(const Collider& collider, bool isTrigger)> skip;
+    /// Mesh surfaces count only from the side they face, as a camera sees them: a line that
+    /// starts under a road passes up through it.
+    bool frontFacesOnly = false;
+  };
+  /// The nearest collider on the segment whose layer bit is in `layerMask` and that
+  /// `filter` does not see through (the camera rig: triggers, its own vehicle, meshes from behind).
+  std::optional<RaycastHit> lineCast(const Vec3& from, const Vec3& to, uint32_t layerMask,
+                                     const CastFilter& filter) const;
   /// True when a collider of `a` (its own or a descendant's) and one of `b` were in contact
   /// at the last step: a solid contact, or an overlap with a trigger (platform/physics/touching.cpp).
   bool touching(const SceneObject& a, const SceneObject& b) const;

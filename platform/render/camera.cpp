@@ -1,44 +1,60 @@
 #include "platform/render/camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
 
-#include "platform/core/object.h"
+#include "platform/core/fault.h"
 #include "platform/core/world.h"
 
 namespace md {
 
 void Camera::describe(TypeBuilder<Camera>& t) {
-  t.about("A view of the world from its object's pose (looking along +z); tagged \"BackCamera\" it draws into "
-          "the frame tagged \"UIMirror\".");
+  t.about("A camera: field of view, projection, clipping and the part of the screen it draws into.");
   t.field("fieldOfView", &Camera::fieldOfView).doc("vertical field of view, degrees, above 0 and below 180");
-  t.field("orthographic", &Camera::orthographic).doc("parallel projection instead of perspective");
-  t.field("orthographicSize", &Camera::orthographicSize).doc("half the height seen when orthographic, metres, above 0");
+  t.field("orthographic", &Camera::orthographic).doc("orthographic projection instead of perspective");
+  t.field("orthographicSize", &Camera::orthographicSize)
+      .doc("half the view's height in metres when orthographic, above 0");
   t.field("nearClip", &Camera::nearClip).doc("nearest distance drawn, metres, above 0");
-  t.field("farClip", &Camera::farClip).doc("farthest distance drawn, metres, beyond nearClip");
-  t.field("viewportX", &Camera::viewportX).doc("left edge of the drawing area, fraction of the window width");
-  t.field("viewportY", &Camera::viewportY).doc("top edge of the drawing area, fraction of the window height");
-  t.field("viewportW", &Camera::viewportW).doc("width of the drawing area, fraction of the window width");
-  t.field("viewportH", &Camera::viewportH).doc("height of the drawing area, fraction of the window height");
-  t.validate([](const Camera& c) -> std::string {
-    if (!(c.fieldOfView > 0 && c.fieldOfView < 180)) return "field 'fieldOfView' must be above 0 and below 180";
-    if (!(c.orthographicSize > 0)) return "field 'orthographicSize' must be above 0";
-    if (!(c.nearClip > 0)) return "field 'nearClip' must be above 0";
-    if (!(c.farClip > c.nearClip) || !std::isfinite(c.farClip)) return "field 'farClip' must be beyond 'nearClip'";
-    const float rect[] = {c.viewportX, c.viewportY, c.viewportW, c.viewportH};
-    for (float v : rect)
-      if (!(v >= 0 && v <= 1)) return "viewport fields must be within 0..1";
-    if (c.viewportW == 0 || c.viewportH == 0) return "fields 'viewportW' and 'viewportH' must be above 0";
-    return {};
+  t.field("farClip", &Camera::farClip).doc("farthest distance drawn, metres, above nearClip");
+  t.custom("viewport", [](Camera& c, const nlohmann::json& j, Resolver&) {
+    if (!j.is_array() || j.size() != 4) throw LoadError("expected [x, y, width, height]");
+    for (const auto& v : j)
+      if (!v.is_number()) throw LoadError("expected [x, y, width, height] of numbers");
+    c.viewport = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
   });
+  t.doc("[x, y, width, height]: the part of the screen drawn into, as fractions of the screen from its top-left "
+        "corner, inside 0..1; default the whole screen");
+  t.field("depth", &Camera::depth).doc("drawing order: a camera of higher depth draws over one of lower");
+  t.validate([](const Camera& c) { return c.check(); });
+}
+
+std::string Camera::check() const {
+  if (!(fieldOfView > 0 && fieldOfView < 180)) return "field 'fieldOfView' must be above 0 and below 180";
+  if (!(orthographicSize > 0) || !std::isfinite(orthographicSize)) return "field 'orthographicSize' must be above 0";
+  if (!(nearClip > 0) || !std::isfinite(nearClip)) return "field 'nearClip' must be above 0";
+  if (!(farClip > nearClip) || !std::isfinite(farClip)) return "field 'farClip' must be above 'nearClip'";
+  const ViewRect& v = viewport;
+  const bool inside = v.x >= 0 && v.y >= 0 && v.width > 0 && v.height > 0 && v.x + v.width <= 1.0f + 1e-6f &&
+                      v.y + v.height <= 1.0f + 1e-6f;
+  if (!inside) return "field 'viewport' must lie inside the screen: x, y at least 0, width and height above 0, "
+                      "x + width and y + height at most 1";
+  return {};
+}
+
+std::vector<Camera*> Camera::views(const World& world) {
+  std::vector<Camera*> out;
+  if (const TypeInfo* type = world.registry().find(typeid(Camera)))
+    for (Component* c : world.componentsOf(*type))
+      if (c->isLive() && c->object().tag() != "BackCamera") out.push_back(static_cast<Camera*>(c));
+  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return out;
 }
 
 Camera* Camera::main(const World& world) {
-  const TypeInfo* type = world.registry().find(typeid(Camera));
-  if (!type) return nullptr;
-  for (Component* c : world.componentsOf(*type))
-    if (c->isLive() && c->object().tag() != "BackCamera") return static_cast<Camera*>(c);
-  return nullptr;
+  const std::vector<Camera*> all = views(world);
+  return all.empty() ? nullptr : all.front();
 }
 
 glm::mat4 Camera::viewAt(const Vec3& position, const Quat& rotation) {

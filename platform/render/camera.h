@@ -1,28 +1,43 @@
-// A camera: what the view of the world is drawn from. Its object's pose places it (looking
-// along the object's forward axis, +z); the fields say how it projects. A camera tagged
-// "BackCamera" draws into the on-screen frame tagged "UIMirror" instead of its viewport.
+// A camera: what a view of the world is drawn with. Headless it is data the game reads and
+// writes (the camera rig eases its field of view, the top view switches it to orthographic);
+// the desktop front-end draws each shown camera into its viewport, lower depth first; the
+// one tagged "BackCamera" into the on-screen frame tagged "UIMirror" (docs/rendering.md).
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
 #include <glm/mat4x4.hpp>
+#include <utility>
 
 #include "platform/core/component.h"
-#include "platform/core/object.h"
 #include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/core/registry.h"
 
 namespace md {
 
 class World;
 
+/// A part of the screen, as fractions of its width and height from the top-left corner.
+struct ViewRect {
+  float x = 0, y = 0, width = 1, height = 1;
+  bool operator==(const ViewRect&) const = default;
+};
+
 class Camera : public Component {
  public:
   /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<Camera>& t);
 
-  /// The camera the player looks through: the first switched-on camera, in creation order,
-  /// that is not tagged "BackCamera"; null when there is none.
-  static Camera* main(const World& world);
+  /// The problem with the fields, or empty when they are sound.
+  std::string check() const;
 
+  /// The camera the player looks through: of the switched-on cameras not tagged
+  /// "BackCamera", the one of lowest depth (the first made among equals); null for none.
+  static Camera* main(const World& world);
+  /// Switched-on cameras not tagged "BackCamera", in drawing order: depth, then creation.
+  static std::vector<Camera*> views(const World& world);
   /// World-to-view matrix of the object's current pose (right-handed view, looking down -z).
   glm::mat4 view() const { return viewAt(object().position(), object().rotation()); }
   /// World-to-view matrix of a camera standing at `position` turned by `rotation`.
@@ -33,15 +48,13 @@ class Camera : public Component {
   /// top-left corner; from the near plane to the far plane.
   std::pair<Vec3, Vec3> rayThrough(Vec2 point, float aspect) const;
 
-  float fieldOfView = 60;       ///< vertical, degrees
+  float fieldOfView = 60;
   bool orthographic = false;
-  float orthographicSize = 5;   ///< half the height seen, metres (orthographic)
+  float orthographicSize = 5;
   float nearClip = 0.3f;
   float farClip = 1000;
-  float viewportX = 0;          ///< drawing area, fractions of the window from its top-left corner
-  float viewportY = 0;
-  float viewportW = 1;
-  float viewportH = 1;
+  ViewRect viewport;
+  int32_t depth = 0;
 };
 
 }  // namespace md

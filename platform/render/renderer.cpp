@@ -496,19 +496,15 @@ void Renderer::snapshot(World& world, float interpolation) {
     r.shakeSeconds = 0;
   }
 
-  // Cameras: the player's views, and the rear view when its frame is shown.
-  std::vector<const Camera*> views;
+  // Cameras: the player's views in drawing order, and the rear view when its frame is shown.
+  const std::vector<Camera*> views = Camera::views(world);
   const Camera* rear = nullptr;
   if (const TypeInfo* type = world.registry().find(typeid(Camera)))
-    for (Component* c : world.componentsOf(*type)) {
-      if (!c->isLive()) continue;
-      const auto* cam = static_cast<const Camera*>(c);
-      if (cam->object().tag() == "BackCamera") {
-        if (!rear) rear = cam;
-      } else {
-        views.push_back(cam);
+    for (Component* c : world.componentsOf(*type))
+      if (c->isLive() && c->object().tag() == "BackCamera") {
+        rear = static_cast<const Camera*>(c);
+        break;
       }
-    }
   const UiElement* mirrorFrame = nullptr;
   for (const UiElement& e : layout_.elements())
     if (e.object->tag() == "UIMirror") {
@@ -678,11 +674,11 @@ void Renderer::snapshot(World& world, float interpolation) {
   glClearColor(0.07f, 0.09f, 0.12f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (const Camera* cam : views) {
-    const int x = static_cast<int>(std::lround(cam->viewportX * static_cast<float>(width_)));
-    const int w = std::max(1, static_cast<int>(std::lround(cam->viewportW * static_cast<float>(width_))));
-    const int h = std::max(1, static_cast<int>(std::lround(cam->viewportH * static_cast<float>(height_))));
+    const int x = static_cast<int>(std::lround(cam->viewport.x * static_cast<float>(width_)));
+    const int w = std::max(1, static_cast<int>(std::lround(cam->viewport.width * static_cast<float>(width_))));
+    const int h = std::max(1, static_cast<int>(std::lround(cam->viewport.height * static_cast<float>(height_))));
     // Viewports are given from the top; GL counts from the bottom.
-    const int y = height_ - static_cast<int>(std::lround(cam->viewportY * static_cast<float>(height_))) - h;
+    const int y = height_ - static_cast<int>(std::lround(cam->viewport.y * static_cast<float>(height_))) - h;
     drawView(setupFor(*cam, static_cast<float>(w) / static_cast<float>(h), cam == views.front()), x, y, w, h);
   }
 

@@ -45,11 +45,6 @@ Button::Action parseAction(const nlohmann::json& j, Resolver& resolver, const Ty
 void Button::describe(TypeBuilder<Button>& t) {
   t.about("A UI control: a press runs its onPress actions; a held press ends with its onRelease actions.");
   t.field("pressable", &Button::pressable).doc("a press does anything at all");
-  t.field("key", &Button::key).doc("a key that presses it as a click would, e.g. \"Escape\" (docs/input.md); empty: none");
-  t.validate([](const Button& b) -> std::string {
-    if (!b.key.empty() && !InputState::isKeyName(b.key)) return "field 'key': unknown key '" + b.key + "' (see docs/input.md)";
-    return {};
-  });
   t.custom("onPress", [](Button& b, const nlohmann::json& j, Resolver& r) {
     if (!j.is_array()) throw LoadError("expected a list of actions");
     const TypeRegistry& registry = b.world().registry();
@@ -92,13 +87,6 @@ bool Button::release() {
   held_ = false;
   if (isLive()) run(releaseActions, "release");
   return true;
-}
-
-void Button::onUpdate() {
-  if (key.empty()) return;
-  InputState& input = world().input();
-  // Only a press that could act takes the key, so a hidden twin bound to it still can.
-  if (pressable && input.pressed(key) && input.claim(key)) press();
 }
 
 void Button::onPointerDown(const PointerEvent&) { hold(); }

@@ -29,15 +29,12 @@ class Button : public Component {
   /// True from a hold until its release, or until the button is hidden or switched off.
   bool isHeld() const { return held_; }
 
-  /// Presses when its key went down this frame (and no other control took that press).
-  void onUpdate() override;
   void onPointerDown(const PointerEvent& event) override;
   void onPointerUp(const PointerEvent& event) override;
   /// A hidden or switched-off control lets go without running its release actions.
   void onDisable() override { held_ = false; }
 
   bool pressable = true;
-  std::string key;  ///< a key that presses it as a click would (docs/input.md names); empty: none
 
   struct Call {
     ObjectRef target;
