@@ -7,6 +7,7 @@
 #include "platform/render/directional_light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sky.h"
+#include "platform/render/smooth_follow.h"
 #include "platform/ui/button.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/drag_area.h"
@@ -33,6 +34,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<MeshRenderer>("MeshRenderer");
   registry.add<DirectionalLight>("DirectionalLight");
   registry.add<Sky>("Sky");
+  registry.add<SmoothFollow>("SmoothFollow");
   registerPhysicsTypes(registry);
   registerVehicleTypes(registry);
   registerViewTypes(registry);

@@ -4,7 +4,9 @@
 
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/smooth_follow.h"
 
 namespace md {
 
@@ -39,6 +41,20 @@ DrawnPose drawnPose(const SceneObject& object, float interpolation,
     pose.rotation = object.localRotation();
   }
   cache.emplace(&object, pose);
+  return pose;
+}
+
+DrawnPose viewPose(const Camera& camera, float interpolation,
+                   std::unordered_map<const SceneObject*, DrawnPose>& cache) {
+  DrawnPose pose = drawnPose(camera.object(), interpolation, cache);
+  for (const SceneObject* o = &camera.object(); o; o = o->parent()) {
+    const SmoothFollow* follow = o->get<SmoothFollow>();
+    if (!follow || !follow->isLive()) continue;
+    // The rig placed itself after the raw pose; the picture shows the drawn one.
+    if (const SceneObject* target = camera.world().findWithTag(follow->tag))
+      pose.position += drawnPose(*target, interpolation, cache).position - target->position();
+    break;
+  }
   return pose;
 }
 

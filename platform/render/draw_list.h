@@ -30,6 +30,13 @@ struct DrawnPose {
 DrawnPose drawnPose(const SceneObject& object, float interpolation,
                     std::unordered_map<const SceneObject*, DrawnPose>& cache);
 
+class Camera;
+
+/// Where camera `camera` views from: its drawn pose, carried with the drawn pose of the
+/// object its rig follows when an ancestor-or-self carries a SmoothFollow.
+DrawnPose viewPose(const Camera& camera, float interpolation,
+                   std::unordered_map<const SceneObject*, DrawnPose>& cache);
+
 struct DrawInstance {
   glm::mat4 transform{1};  ///< rotation and translation (the size is applied separately)
   Vec3 size{1, 1, 1};

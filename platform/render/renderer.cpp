@@ -514,7 +514,7 @@ void Renderer::snapshot(World& world, float interpolation) {
 
   auto setupFor = [&](const Camera& cam, float aspect, bool shaken) {
     ViewSetup v;
-    const DrawnPose pose = drawnPose(cam.object(), interpolation, r.draws.poses());
+    const DrawnPose pose = viewPose(cam, interpolation, r.draws.poses());
     v.position = pose.position;
     v.forward = pose.rotation * kForward;
     if (shaken && now < r.shakeUntil) {

@@ -8,7 +8,9 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/smooth_follow.h"
 #include "support/test_world.h"
 
 namespace {
@@ -70,6 +72,31 @@ TEST_F(DrawListTest, ARigidBodyIsDrawnBetweenItsLastTwoStepsWithItsPartsCarried)
     EXPECT_NEAR(drawn.x, before.x + (now.x - before.x) * t, 1e-4);
     EXPECT_NEAR(drawn.z, now.z + 2, 1e-4) << "the wheel rides along";
   }
+}
+
+TEST_F(DrawListTest, AChaseRigsViewIsCarriedWithTheDrawnVehicleAndOtherViewsAreNot) {
+  md::SceneObject& car = tw.world->createObject("Car");
+  car.setTag("Player");
+  car.add<md::BoxCollider>();
+  auto& body = car.add<md::RigidBody>();
+  body.setUseGravity(false);
+  body.setVelocity({10, 0, 0});
+  md::SceneObject& rig = tw.world->createObject("Rig");
+  rig.setPosition({-6, 2, 0});
+  md::SceneObject& eye = tw.world->createObject("Eye", &rig);
+  auto& chase = eye.add<md::Camera>();
+  auto& roadside = tw.world->createObject("Roadside").add<md::Camera>();
+  tw.frames(3, md::PhysicsWorld::kFixedStep);
+  const float behind = car.position().x - body.previousPosition().x;
+  ASSERT_GT(behind, 0.1f);
+  std::unordered_map<const md::SceneObject*, md::DrawnPose> cache;
+  EXPECT_NEAR(md::viewPose(chase, 0.25f, cache).position.x, -6, 1e-5) << "a plain camera stands where it is";
+  rig.add<md::SmoothFollow>();
+  cache.clear();
+  EXPECT_NEAR(md::viewPose(chase, 0.25f, cache).position.x, -6 - 0.75f * behind, 1e-4);
+  EXPECT_NEAR(md::viewPose(roadside, 0.25f, cache).position.x, 0, 1e-5);
+  cache.clear();  // the cache holds one frame's poses
+  EXPECT_NEAR(md::viewPose(chase, 1, cache).position.x, -6, 1e-4) << "at a whole step the rig is where it stands";
 }
 
 TEST_F(DrawListTest, SizeAndOffsetShapeTheInstance) {
