@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a real X window, driven by real input events: clicks on the menus
 # where the screens show their buttons, W held for two seconds in free driving, Escape.
-# Then the vehicle has moved and the game is paused, as the program's own state dump says.
+# Then the vehicle has moved and the game is paused, as the program's own state dump says;
+# and the replay the program recorded meanwhile plays back headless with every frame the same.
 # Usage: drive_in_a_window.sh MELONDRIVE   (needs Xvfb and xdotool)
 set -euo pipefail
 game_bin="$1"
@@ -22,7 +23,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
 
-"$game_bin" --store "$work/progress.db" --state-file "$work/state.txt" 2>"$work/game.log" &
+"$game_bin" --store "$work/progress.db" --state-file "$work/state.txt" --record "$work/run.replay" \
+  2>"$work/game.log" &
 game_pid=$!
 window="$(timeout 20 xdotool search --sync --name '^Melon Drive$' | head -n1)" || fail "no game window: $(cat "$work/game.log")"
 xdotool windowfocus --sync "$window"
@@ -82,4 +84,6 @@ kill -TERM "$game_pid"
 wait "$game_pid" || fail "the program did not exit cleanly"
 game_pid=""
 grep -q "^paused yes$" "$work/state.txt" || fail "the closing dump does not show the pause"
-echo "drive_in_a_window: moved ${moved} m in 2 s, paused"
+"$game_bin" replay "$work/run.replay" --check >"$work/replay.out" 2>&1 ||
+  fail "the recorded run does not replay: $(cat "$work/replay.out")"
+echo "drive_in_a_window: moved ${moved} m in 2 s, paused; $(cat "$work/replay.out")"
