@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "app/desktop/desktop_device.h"
+#include "app/desktop/event_reader.h"
 #include "app/desktop/input_line.h"
 #include "app/desktop/replay.h"
-#include "app/desktop/sdl_keys.h"
 #include "app/desktop/state_dump.h"
 #include "app/desktop/window.h"
 #include "app/desktop/world_hash.h"
@@ -56,65 +56,6 @@ int sizeSetting(const md::Settings& s, const std::string& name, int fallback) {
     throw std::runtime_error("setting '" + name + "' must be a whole number of pixels from 320 to 16384, got \"" + v + "\"");
   return n;
 }
-
-// Turns SDL's events into input lines; keeps what is down so focus loss lets it all go.
-class EventReader {
- public:
-  EventReader(Window& window, std::function<void(const InputLine&)> feed) : window_(window), feed_(std::move(feed)) {}
-
-  void key(const SDL_KeyboardEvent& e, bool down) {
-    if (e.repeat) return;
-    const std::string name = keyName(e.keysym.sym);
-    if (name.empty()) return;
-    if (down == (keys_.count(name) > 0)) return;
-    if (down)
-      keys_.insert(name);
-    else
-      keys_.erase(name);
-    feed_({InputLine::Kind::Key, name, down, 0, {0, 0}});
-  }
-
-  void pointer(InputLine::Kind kind, int pointer, md::Vec2 at) {
-    if (kind == InputLine::Kind::PointerDown) {
-      down_[pointer] = at;
-    } else if (kind == InputLine::Kind::PointerMove) {
-      if (auto it = down_.find(pointer); it != down_.end()) it->second = at;
-    } else if (down_.erase(pointer) == 0) {
-      return;  // pressed outside the window: nothing here was pressed
-    }
-    feed_({kind, "", false, pointer, at});
-  }
-
-  // Fingers get pointer numbers 1, 2, ... the lowest free one first.
-  int finger(SDL_FingerID id, bool assign) {
-    if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
-    if (!assign) return -1;
-    int n = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [n](const auto& f) { return f.second == n; })) ++n;
-    fingers_[id] = n;
-    return n;
-  }
-  void fingerGone(SDL_FingerID id) { fingers_.erase(id); }
-  md::Vec2 fingerAt(float x, float y) const {
-    const md::Vec2 size = window_.size();
-    return {x * size.x, y * size.y};
-  }
-
-  void letGo() {
-    for (const std::string& k : std::set<std::string>(keys_)) feed_({InputLine::Kind::Key, k, false, 0, {0, 0}});
-    keys_.clear();
-    for (const auto& [p, at] : std::map<int, md::Vec2>(down_)) feed_({InputLine::Kind::PointerUp, "", false, p, at});
-    down_.clear();
-    fingers_.clear();
-  }
-
- private:
-  Window& window_;
-  std::function<void(const InputLine&)> feed_;
-  std::set<std::string> keys_;
-  std::map<int, md::Vec2> down_;
-  std::map<SDL_FingerID, int> fingers_;
-};
 
 }  // namespace
 
@@ -205,7 +146,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     if (recorder) recorder->input(line);
     apply(line, world, router);
   };
-  EventReader events(*window, feed);
+  EventReader events([&window] { return window->size(); }, feed);
 
   try {
     host->start();
@@ -225,44 +166,18 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
         case SDL_QUIT: running = false; break;
         case SDL_KEYDOWN:
           if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window->setFullscreen(!window->fullscreen());
-          events.key(e.key, true);
-          break;
-        case SDL_KEYUP: events.key(e.key, false); break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-          events.pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputLine::Kind::PointerDown : InputLine::Kind::PointerUp, 0,
-                         {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-          break;
-        case SDL_MOUSEMOTION:
-          if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-          events.pointer(InputLine::Kind::PointerMove, 0, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
-          break;
-        case SDL_FINGERDOWN:
-          events.pointer(InputLine::Kind::PointerDown, events.finger(e.tfinger.fingerId, true),
-                         events.fingerAt(e.tfinger.x, e.tfinger.y));
-          break;
-        case SDL_FINGERMOTION:
-          if (int p = events.finger(e.tfinger.fingerId, false); p > 0)
-            events.pointer(InputLine::Kind::PointerMove, p, events.fingerAt(e.tfinger.x, e.tfinger.y));
-          break;
-        case SDL_FINGERUP:
-          if (int p = events.finger(e.tfinger.fingerId, false); p > 0) {
-            events.pointer(InputLine::Kind::PointerUp, p, events.fingerAt(e.tfinger.x, e.tfinger.y));
-            events.fingerGone(e.tfinger.fingerId);
-          }
+          events.read(e);
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             resized();
             feed({InputLine::Kind::Screen, "", false, 0, window->size()});
-          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            events.letGo();
           }
+          events.read(e);
           break;
         case SDL_CONTROLLERDEVICEADDED: device.controllerAdded(e.cdevice.which); break;
         case SDL_CONTROLLERDEVICEREMOVED: device.controllerRemoved(e.cdevice.which); break;
-        default: break;
+        default: events.read(e); break;
       }
     }
     if (!running) break;

@@ -18,7 +18,15 @@ bool displayless(const char* driver) {
 
 Window::Window(const WindowOptions& options) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (options.offscreen && !(asked && *asked)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  const bool driverAsked = asked && *asked;
+  if (options.offscreen && !driverAsked) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // With no display named, asking SDL would only have its drivers complain on the way to
+  // the offscreen one: the player gets one line instead.
+  auto named = [](const char* variable) {
+    const char* v = std::getenv(variable);
+    return v && *v;
+  };
+  if (!options.offscreen && !driverAsked && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) throw NoDisplay("no display");
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(std::string("no display: ") + SDL_GetError());
     ownsVideo_ = true;
