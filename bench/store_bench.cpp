@@ -81,9 +81,13 @@ void BM_StoreFrame(benchmark::State& state) {
   std::filesystem::remove_all(folder, ec);
 }
 
+// With one write a frame, committing after each write is the frame's one commit, so that
+// pair would measure the same thing twice: the comparison is made at 10 keys.
 BENCHMARK(BM_StoreFrame)
     ->ArgNames({"keys", "commit_each_write"})
-    ->ArgsProduct({{1, 10}, {0, 1}})
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({10, 1})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_StoreOpenAndClose(benchmark::State& state) {

@@ -10,6 +10,7 @@ void registerEconomyTypes(md::TypeRegistry& registry);
 void registerMissionsTypes(md::TypeRegistry& registry);
 void registerCameraTypes(md::TypeRegistry& registry);
 void registerGarageTypes(md::TypeRegistry& registry);
+void registerPoliceTypes(md::TypeRegistry& registry);
 void registerAdsTypes(md::TypeRegistry& registry);
 
 void registerGameTypes(md::TypeRegistry& registry) {
@@ -18,6 +19,7 @@ void registerGameTypes(md::TypeRegistry& registry) {
   registerMissionsTypes(registry);
   registerCameraTypes(registry);
   registerGarageTypes(registry);
+  registerPoliceTypes(registry);
   registerAdsTypes(registry);
 }
 

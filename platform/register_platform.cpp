@@ -1,5 +1,6 @@
 #include "platform/register_platform.h"
 
+#include "platform/animation/pose_animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/engine_sound.h"
 #include "platform/core/registry.h"
@@ -35,6 +36,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<DirectionalLight>("DirectionalLight");
   registry.add<Sky>("Sky");
   registry.add<SmoothFollow>("SmoothFollow");
+  registry.add<PoseAnimation>("PoseAnimation");
   registerPhysicsTypes(registry);
   registerVehicleTypes(registry);
   registerViewTypes(registry);

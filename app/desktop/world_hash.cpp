@@ -32,11 +32,11 @@ struct Fnv {
   }
 };
 
-template <class T>
-const std::vector<md::Component*>& live(const md::World& world) {
-  static const std::vector<md::Component*> none;
-  const md::TypeInfo* type = world.registry().find(typeid(T));
-  return type ? world.componentsOf(*type) : none;
+// Calls `fn` with every live component of class T, in creation order.
+template <class T, class F>
+void eachOf(const md::World& world, F fn) {
+  if (const md::TypeInfo* type = world.registry().find(typeid(T)))
+    for (md::Component* c : world.componentsOf(*type)) fn(static_cast<const T&>(*c));
 }
 }  // namespace
 
@@ -45,19 +45,18 @@ uint64_t worldHash(const md::World& world, const md::TrackingStore& store) {
   f.value(world.sceneIndex());
   f.value(world.time().gameTime);
   f.value(world.time().timeScale);
-  for (md::Component* c : live<md::RigidBody>(world)) {
-    if (!c->isLive()) continue;
-    const auto* body = static_cast<const md::RigidBody*>(c);
-    f.text(body->object().path());
-    f.vec(body->object().position());
-    const md::Quat q = body->object().rotation();
+  eachOf<md::RigidBody>(world, [&](const md::RigidBody& body) {
+    if (!body.isLive()) return;
+    f.text(body.object().path());
+    f.vec(body.object().position());
+    const md::Quat q = body.object().rotation();
     f.value(q.x);
     f.value(q.y);
     f.value(q.z);
     f.value(q.w);
-    f.vec(body->velocity());
-  }
-  for (md::Component* c : live<game::Money>(world)) f.value(static_cast<const game::Money*>(c)->Cash);
+    f.vec(body.velocity());
+  });
+  eachOf<game::Money>(world, [&](const game::Money& m) { f.value(m.Cash); });
   for (const auto& [key, value] : store.written()) {
     f.text(key);
     f.value(value);

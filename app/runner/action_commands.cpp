@@ -146,7 +146,7 @@ const std::vector<CommandDef>& actionCommands() {
       {"store", "store KEY VALUE", true, parseStore},
       {"open", "open INDEX", true, parseOpen},
       {"frames", "frames N", false, parseFrames},
-      {"seconds", "seconds S [until touching A B | until near A B METRES]", false, parseSeconds},
+      {"seconds", "seconds S [until touching A B | until near A B METRES | until shown OBJECT]", false, parseSeconds},
       {"restart", "restart", false, parseRestart},
       {"press", "press OBJECT", true, parsePress},
       {"call", "call OBJECT TYPE.OPERATION", true, parseCall},

@@ -31,6 +31,14 @@ Condition near(const std::string& a, const std::string& b, double metres) {
   return c;
 }
 
+Condition shown(const std::string& a) {
+  Condition c;
+  c.text = "shown " + a;
+  c.holds = [a](Session& s) { return s.object(a).activeInHierarchy(); };
+  c.found = [](Session&) { return std::string("hidden"); };
+  return c;
+}
+
 }  // namespace
 
 Condition parseCondition(const std::vector<std::string>& w) {
@@ -38,6 +46,7 @@ Condition parseCondition(const std::vector<std::string>& w) {
   if (w.empty()) throw ScriptError(usage);
   if (w[0] == "touching" && w.size() == 3) return touching(w[1], w[2]);
   if (w[0] == "near" && w.size() == 4) return near(w[1], w[2], parseNonNegative(w[3]));
+  if (w[0] == "shown" && w.size() == 2) return shown(w[1]);
   throw ScriptError(usage);
 }
 

@@ -1,6 +1,7 @@
 // States of the world that a script can expect or wait for: two objects touching, two
-// objects near each other. `expect touching A B yes|no`, `expect near A B METRES` and
-// `seconds S until touching A B` / `seconds S until near A B METRES` share them.
+// objects near each other, an object shown. `expect touching A B yes|no`, `expect near A B
+// METRES` and `seconds S until touching A B` / `until near A B METRES` / `until shown
+// OBJECT` share them.
 #pragma once
 
 #include <functional>
@@ -24,6 +25,6 @@ struct Condition {
 Condition parseCondition(const std::vector<std::string>& words);
 
 /// The condition forms, for usage lines.
-inline constexpr const char* kConditionUsage = "touching A B | near A B METRES";
+inline constexpr const char* kConditionUsage = "touching A B | near A B METRES | shown OBJECT";
 
 }  // namespace app

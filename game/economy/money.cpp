@@ -102,7 +102,13 @@ void Money::describe(md::TypeBuilder<Money>& t) {
       .doc("shows a \"rewardedVideo\" when one is ready; watched to the end, it adds 30000 and stores the balance");
 }
 
-void Money::onStart() { Cash = world().store().getInt(kCashKey, Cash); }
+void Money::onStart() { load(); }
+
+void Money::load() {
+  if (loaded_) return;
+  loaded_ = true;
+  Cash = world().store().getInt(kCashKey, Cash);
+}
 
 void Money::onUpdate() {
   // Shows the balance from before this frame's timed events; theirs shows next frame.
@@ -112,6 +118,7 @@ void Money::onUpdate() {
 }
 
 void Money::add(int32_t amount) {
+  load();
   Cash = saturatingAdd(Cash, amount);
   world().store().setInt(kCashKey, Cash);
 }
@@ -122,9 +129,12 @@ void Money::Add1000Coincash() { add(fixedAmount("Add1000Coincash")); }
 
 void Money::Add2000Cash() { add(fixedAmount("Add2000Cash")); }
 
+void Money::minus200() { add(fixedAmount("minus200")); }
+
 void Money::BuyVehicle2() { spendThenGrant(pricedAction("BuyVehicle2")); }
 
 void Money::spendThenGrant(const PricedAction& action) {
+  load();  // the price is weighed against the stored balance, even before the first frame
   if (action.price && Cash < *action.price) return;
   const md::FieldInfo* field = type().field(action.reference);
   if (!field) throw md::Fault("Money has no reference field '" + action.reference + "'");

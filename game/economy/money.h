@@ -21,12 +21,15 @@ class Money : public md::Component {
   /// registration (docs/components.md).
   static void describe(md::TypeBuilder<Money>& t);
 
-  /// Loads the stored balance, keeping the scene's own when the store holds none.
+  /// Loads the stored balance, keeping the scene's own when the store holds none (unless a
+  /// change came first and loaded it then).
   void onStart() override;
   /// Shows the balance, then runs the timed payout and the timed fine.
   void onUpdate() override;
 
-  /// Changes the balance by `amount`, stopping at the 32-bit limits, and stores it.
+  /// Changes the balance by `amount`, stopping at the 32-bit limits, and stores it. A change
+  /// made before the wallet's first frame (while its UI is still hidden, say) loads the
+  /// stored balance first, so it never overwrites the stored balance with the scene's.
   void add(int32_t amount);
   /// Pays a stored coin (+30).
   void Add30();
@@ -34,6 +37,8 @@ class Money : public md::Component {
   void Add1000Coincash();
   /// Pays the level reward (+2000).
   void Add2000Cash();
+  /// Charges a speed-radar fine (-200).
+  void minus200();
   /// Unlocks vehicle 2 without charge (the rewarded video's prize).
   void BuyVehicle2();
   /// Runs a priced action: when the balance reaches the price, takes it, stores the balance,
@@ -63,9 +68,12 @@ class Money : public md::Component {
   /// Runs one timed event of `amount` when it is due, then shows `shown` and hides `hidden`.
   void timedEvent(int32_t amount, md::ObjectRef& shown, md::ObjectRef& hidden);
   float now() const;
+  /// Reads the stored balance once, with the scene's balance as the default.
+  void load();
 
   // Shared by payouts and fines, so switching flags keeps the schedule.
   float nextPayoutTime_ = 0.0f;
+  bool loaded_ = false;
 };
 
 /// The wallet on `holder`; a fault naming the object when it carries none.

@@ -7,7 +7,8 @@ namespace game {
 void SelectCarFinal::describe(md::TypeBuilder<SelectCarFinal>& t) {
   t.about(
       "The vehicle-choice holder, on the object named \"SelectCarFinal\": outlives every scene change and carries the "
-      "chosen vehicle number into the driving scenes; a second holder removes itself.");
+      "chosen vehicle number into the driving scenes (moved to the top level if it stands inside another object); a "
+      "second holder removes itself.");
   t.field("SelectCarFinalInt", &SelectCarFinal::SelectCarFinalInt)
       .doc("the chosen vehicle number, 1 to 8; 0 = none chosen; never stored");
   t.ops("SelectVehicle", 1, 8, "Final", [](SelectCarFinal& c, int n) { c.selectVehicle(n); })
@@ -15,9 +16,13 @@ void SelectCarFinal::describe(md::TypeBuilder<SelectCarFinal>& t) {
 }
 
 void SelectCarFinal::onCreate() {
+  // Counted first: the older holder keeps the player's choice, and this one, a fresh copy
+  // from the scene file, goes with its scene rather than being kept.
+  if (world().componentsOf(type()).size() >= 2) {
+    world().remove(object());
+    return;
+  }
   world().keepAcrossScenes(object());
-  // The older holder keeps the player's choice; this one is a fresh copy from the scene file.
-  if (world().componentsOf(type()).size() >= 2) world().remove(object());
 }
 
 }  // namespace game

@@ -14,7 +14,8 @@ class SelectCarFinal : public md::Component {
   /// Fields and operations are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<SelectCarFinal>& t);
 
-  /// Survives scene changes; a second holder (from a scene opened again) removes itself.
+  /// Survives scene changes (moved to the top level if nested); a second holder (from a
+  /// scene opened again) removes itself.
   void onCreate() override;
 
   /// Sets the chosen vehicle number.

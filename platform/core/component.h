@@ -82,6 +82,9 @@ class Component {
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   uint64_t serial_ = 0;        // creation order across the world
+  uint32_t typePos_ = 0;       // positions in the world's lists of its type and of its hooks
+  uint32_t updatePos_ = 0;
+  uint32_t latePos_ = 0;
   uint32_t routineCount_ = 0;  // timed steps owned and not yet ended
   bool enabled_ = true;
   bool live_ = false;     // onEnable called and not yet matched by onDisable

@@ -32,6 +32,7 @@ void SceneObject::refreshActive(bool parentActive) {
   const bool now = alive_ && activeSelf_ && parentActive;
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
+    world_->shownChanged(*this);
     for (auto& c : components_) world_->refresh(*c);
   }
   // Children copied so a hook that reparents cannot invalidate the walk.
@@ -63,29 +64,49 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  moved();
   if (keepWorldPose) {
     setPosition(worldPos);
     setRotation(worldRot);
   }
-  if (alive_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+  if (alive_) {
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    world_->reparented(*this);
+  }
 }
 
-Vec3 SceneObject::position() const {
-  return parent_ ? parent_->position() + parent_->rotation() * localPosition_ : localPosition_;
+void SceneObject::updateWorldPose() const {
+  if (parent_) {
+    if (parent_->worldStale_) parent_->updateWorldPose();
+    worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * localPosition_;
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+  }
+  worldStale_ = false;
 }
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+void SceneObject::moved() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  if (follower_ && !movedQueued_) world_->queueMoved(*this);
+  for (SceneObject* child : children_) child->moved();
+}
 
 void SceneObject::setPosition(const Vec3& world) {
   localPosition_ = parent_ ? glm::inverse(parent_->rotation()) * (world - parent_->position()) : world;
+  moved();
 }
 
 void SceneObject::setRotation(const Quat& world) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  moved();
 }
 
 void SceneObject::rotateLocal(const Vec3& eulerDegrees) {
   localRotation_ = glm::normalize(localRotation_ * euler(eulerDegrees));
+  moved();
 }
 
 void SceneObject::lookAt(const Vec3& target) { setRotation(lookRotation(target - position(), kUp)); }

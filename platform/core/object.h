@@ -50,12 +50,24 @@ class SceneObject {
 
   const Vec3& localPosition() const { return localPosition_; }
   const Quat& localRotation() const { return localRotation_; }
-  void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void setLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
-  /// World position.
-  Vec3 position() const;
-  /// World rotation.
-  Quat rotation() const;
+  void setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    moved();
+  }
+  void setLocalRotation(const Quat& r) {
+    localRotation_ = glm::normalize(r);
+    moved();
+  }
+  /// World position (kept until this object or an ancestor moves).
+  Vec3 position() const {
+    if (worldStale_) updateWorldPose();
+    return worldPosition_;
+  }
+  /// World rotation (kept until this object or an ancestor moves).
+  Quat rotation() const {
+    if (worldStale_) updateWorldPose();
+    return worldRotation_;
+  }
   void setPosition(const Vec3& world);
   void setRotation(const Quat& world);
   /// World Euler angles in degrees, each 0..360.
@@ -93,8 +105,14 @@ class SceneObject {
  private:
   friend class World;
   friend class ObjectRef;
+  friend class PhysicsSystem;
   SceneObject(World& world, std::string name, uint64_t serial);
   void refreshActive(bool parentActive);
+  // The world pose of this object and everything below it changed: their kept poses are
+  // recomputed on next use, and followed objects among them are queued for the physics.
+  // A stale object's descendants are all stale, so the walk stops at one.
+  void moved();
+  void updateWorldPose() const;
 
   World* world_;
   std::string name_;
@@ -107,6 +125,14 @@ class SceneObject {
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = identity();
+  mutable Vec3 worldPosition_{0, 0, 0};
+  mutable Quat worldRotation_ = identity();
+  mutable bool worldStale_ = true;  // the kept world pose must be recomputed
+  bool movedQueued_ = false;        // in the world's queue of followed objects that moved
+  uint32_t follower_ = 0;           // the physics' own number for this object; 0: not followed
+  uint32_t listPos_ = 0;            // positions in the world's lists and lookup buckets
+  uint32_t namePos_ = 0;
+  uint32_t tagPos_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // false until the object is brought to life
   bool alive_ = false;              // indexed and receiving calls

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_set>
 
 #include "platform/audio/audio.h"
 #include "platform/core/fault.h"
@@ -14,8 +13,6 @@
 namespace md {
 
 namespace {
-const std::vector<SceneObject*> kNoObjects;
-const std::vector<Component*> kNoComponents;
 
 // Waits that fall due within this much of the due time count as due, so that 120 frames of
 // 1/60 s end a 2 s wait despite rounding in the summed clock.
@@ -52,7 +49,7 @@ World::~World() {
   // A clean shutdown: components are switched off before anything is freed, so systems
   // (physics) see every collider leave.
   std::vector<SceneObject*> roots;
-  for (SceneObject* o : objects_)
+  for (SceneObject* o : objects_.view())
     if (!o->parent_) roots.push_back(o);
   destroyNow(roots);
   for (auto& r : routines_)
@@ -122,6 +119,7 @@ void World::frame(float unscaledDelta) {
 
   // 9. Removals requested during the frame take effect.
   flushRemovals();
+  squeezeLists();
 
   // 10. The frame's preference writes are committed.
   if (services_.store) {
@@ -314,14 +312,14 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
 
 void World::bringToLife(const std::vector<SceneObject*>& batch) {
   // Index everything first, so a component created early can look up any object of the batch.
+  // Parents come before children, so each parent's state is known.
   for (SceneObject* o : batch) {
     o->alive_ = true;
-    objects_.push_back(o);
-    indexName(*o);
+    o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+    objects_.push(o);
+    index(byName_, o->name_, *o, &SceneObject::namePos_);
     indexTag(*o);
   }
-  // Parents come before children, so each parent's state is known.
-  for (SceneObject* o : batch) o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
   // Created and switched on, object by object in creation order, components in listed order.
   for (SceneObject* o : batch) {
     if (!o->alive_) continue;
@@ -342,9 +340,9 @@ void World::attach(SceneObject& object, std::unique_ptr<Component> component) {
 
 void World::create(Component& c) {
   c.created_ = true;
-  byType_[c.type_].push_back(&c);
-  if (c.type_->hooks() & kHookUpdate) updateList_.push_back(&c);
-  if (c.type_->hooks() & kHookLateUpdate) lateList_.push_back(&c);
+  byType_[c.type_].push(&c);
+  if (c.type_->hooks() & kHookUpdate) updateList_.push(&c);
+  if (c.type_->hooks() & kHookLateUpdate) lateList_.push(&c);
   guarded(c, "onCreate", [&c] { c.onCreate(); });
   refresh(c);
 }
@@ -366,58 +364,82 @@ void World::refresh(Component& c) {
   }
 }
 
-namespace {
-// Kept in creation order so the first match is the oldest object.
-void insertByCreation(std::vector<SceneObject*>& list, SceneObject* o) {
-  list.insert(std::upper_bound(list.begin(), list.end(), o,
-                               [](const SceneObject* a, const SceneObject* b) { return a->serial() < b->serial(); }),
-              o);
+void World::index(NameIndex& index, const std::string& key, SceneObject& o, uint32_t SceneObject::*pos) {
+  auto it = index.find(key);
+  if (it == index.end()) it = index.emplace(key, ObjectBucket(pos)).first;
+  it->second.add(&o);
 }
-}  // namespace
 
-void World::indexName(SceneObject& o) { insertByCreation(byName_[o.name_], &o); }
+void World::unindex(NameIndex& index, const std::string& key, SceneObject& o) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  it->second.remove(&o);
+  if (it->second.empty()) index.erase(it);
+}
 
-void World::indexTag(SceneObject& o) { insertByCreation(byTag_[o.tag_], &o); }
+void World::shownChanged(const SceneObject& o) {
+  if (!o.alive_) return;
+  if (auto it = byName_.find(o.name_); it != byName_.end()) it->second.setShown(&o, o.activeInHierarchy_);
+  if (auto it = byTag_.find(o.tag_); it != byTag_.end()) it->second.setShown(&o, o.activeInHierarchy_);
+}
 
-void World::unindexTag(SceneObject& o) {
-  auto it = byTag_.find(o.tag_);
-  if (it == byTag_.end()) return;
-  std::erase(it->second, &o);
+void World::queueMoved(SceneObject& o) {
+  o.movedQueued_ = true;
+  moved_.push_back({o.slot_, o.generation_});
+}
+
+void World::reparented(SceneObject& o) {
+  if (physics_) physics_->reparented(o);
+}
+
+void PhysicsSystem::follow(SceneObject& o, uint32_t id) {
+  // A followed object is never stale without being queued, so its first change is seen.
+  if (id && o.worldStale_) o.updateWorldPose();
+  o.follower_ = id;
+}
+
+void PhysicsSystem::takeMoved(World& world, std::vector<SceneObject*>& out) {
+  std::vector<World::MovedEntry> due;
+  due.swap(world.moved_);
+  for (const World::MovedEntry& m : due) {
+    SceneObject* o = world.slotObject(m.slot, m.generation);
+    if (!o || !o->movedQueued_) continue;
+    o->movedQueued_ = false;
+    if (o->worldStale_) o->updateWorldPose();
+    if (o->follower_) out.push_back(o);
+  }
+  // Handed back so its capacity is kept from frame to frame.
+  if (world.moved_.empty()) {
+    due.clear();
+    world.moved_.swap(due);
+  }
 }
 
 SceneObject* World::find(std::string_view name) const {
   auto it = byName_.find(name);
-  if (it == byName_.end()) return nullptr;
-  for (SceneObject* o : it->second)
-    if (o->activeInHierarchy_) return o;
-  return nullptr;
+  return it == byName_.end() ? nullptr : it->second.firstShown();
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
   auto it = byTag_.find(tag);
-  if (it == byTag_.end()) return nullptr;
-  for (SceneObject* o : it->second)
-    if (o->activeInHierarchy_) return o;
-  return nullptr;
+  return it == byTag_.end() ? nullptr : it->second.firstShown();
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
   auto it = byTag_.find(tag);
-  if (it == byTag_.end()) return out;
-  for (SceneObject* o : it->second)
-    if (o->activeInHierarchy_) out.push_back(o);
+  if (it != byTag_.end()) it->second.forEachShown([&](SceneObject* o) { out.push_back(o); });
   return out;
 }
 
-const std::vector<SceneObject*>& World::objectsNamed(std::string_view name) const {
+LiveView<SceneObject> World::objectsNamed(std::string_view name) const {
   auto it = byName_.find(name);
-  return it == byName_.end() ? kNoObjects : it->second;
+  return it == byName_.end() ? LiveView<SceneObject>() : it->second.all();
 }
 
-const std::vector<Component*>& World::componentsOf(const TypeInfo& type) const {
+LiveView<Component> World::componentsOf(const TypeInfo& type) const {
   auto it = byType_.find(&type);
-  return it == byType_.end() ? kNoComponents : it->second;
+  return it == byType_.end() ? LiveView<Component>() : it->second.view();
 }
 
 SceneObject& World::instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation) {
@@ -431,9 +453,8 @@ void World::remove(SceneObject& object) {
 }
 
 void World::keepAcrossScenes(SceneObject& object) {
-  SceneObject* root = &object;
-  while (root->parent_) root = root->parent_;
-  root->survivesSceneChange_ = true;
+  if (object.parent_) object.setParent(nullptr, true);
+  object.survivesSceneChange_ = true;
 }
 
 void World::flushRemovals() {
@@ -447,14 +468,15 @@ void World::flushRemovals() {
 void World::destroyNow(std::vector<SceneObject*> roots) {
   // Whole subtrees, each object once even when an ancestor was also named.
   std::vector<SceneObject*> doomed;
-  std::unordered_set<SceneObject*> seen;
   std::vector<SceneObject*> stack;
   for (SceneObject* root : roots) {
+    if (!root->alive_) continue;
     stack.push_back(root);
     while (!stack.empty()) {
       SceneObject* o = stack.back();
       stack.pop_back();
-      if (!seen.insert(o).second) continue;
+      if (!o->alive_) continue;
+      o->alive_ = false;  // also marks it as taken
       doomed.push_back(o);
       for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
@@ -462,7 +484,6 @@ void World::destroyNow(std::vector<SceneObject*> roots) {
   if (doomed.empty()) return;
 
   // Switch everything off first: components see their onDisable while all is still valid.
-  for (SceneObject* o : doomed) o->alive_ = false;
   for (SceneObject* o : doomed) {
     o->activeInHierarchy_ = false;
     for (auto& c : o->components_) refresh(*c);
@@ -471,30 +492,44 @@ void World::destroyNow(std::vector<SceneObject*> roots) {
   for (SceneObject* o : doomed)
     for (auto& c : o->components_) guarded(*c, "onRemove", [&c] { c->onRemove(); });
 
-  std::unordered_set<const Component*> gone;
+  // Out of every list it is in, each in constant time; what is being removed is marked.
+  bool queuedForStart = false;
   for (SceneObject* o : doomed) {
-    for (auto& c : o->components_) gone.insert(c.get());
-    auto n = byName_.find(o->name_);
-    if (n != byName_.end()) {
-      std::erase(n->second, o);
-      if (n->second.empty()) byName_.erase(n);
+    for (auto& comp : o->components_) {
+      Component* c = comp.get();
+      if (!c->created_) continue;
+      queuedForStart = queuedForStart || c->queuedForStart_;
+      byType_.at(c->type_).erase(c);
+      if (c->type_->hooks() & kHookUpdate) updateList_.erase(c);
+      if (c->type_->hooks() & kHookLateUpdate) lateList_.erase(c);
+      c->created_ = false;
     }
+    unindex(byName_, o->name_, *o);
     unindexTag(*o);
+    objects_.erase(o);
   }
-  auto isGone = [&](const Component* c) { return gone.count(c) != 0; };
-  std::erase_if(startQueue_, isGone);
-  std::erase_if(updateList_, isGone);
-  std::erase_if(lateList_, isGone);
-  for (auto& [type, list] : byType_) std::erase_if(list, isGone);
-  std::erase_if(objects_, [&](SceneObject* o) { return seen.count(o) != 0; });
+  if (queuedForStart) std::erase_if(startQueue_, [](const Component* c) { return !c->created_; });
 
+  // Each surviving parent loses its removed children in one pass over its children.
+  std::vector<SceneObject*> parents;
   for (SceneObject* o : doomed) {
-    if (o->parent_ && !seen.count(o->parent_)) {
-      auto& sib = o->parent_->children_;
-      sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
-    }
+    SceneObject* p = o->parent_;
+    if (p && p->alive_) parents.push_back(p);
   }
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  for (SceneObject* p : parents) std::erase_if(p->children_, [](const SceneObject* c) { return !c->alive_; });
+  // A removal asked for by a hook of this batch names an object that goes now.
+  std::erase_if(pendingRemoval_, [](const SceneObject* o) { return !o->alive_; });
   for (SceneObject* o : doomed) freeObject(o);
+}
+
+void World::squeezeLists() {
+  if (walking_) return;
+  objects_.compactIfSparse();
+  updateList_.compactIfSparse();
+  lateList_.compactIfSparse();
+  for (auto& [type, list] : byType_) list.compactIfSparse();
 }
 
 // -- scenes -------------------------------------------------------------------------------
@@ -521,10 +556,11 @@ void World::openScene(int index) {
   commit();
 
   std::vector<SceneObject*> roots;
-  for (SceneObject* o : objects_)
+  for (SceneObject* o : objects_.view())
     if (!o->parent_ && !o->survivesSceneChange_) roots.push_back(o);
   destroyNow(std::move(roots));
   flushRemovals();
+  squeezeLists();
 
   sceneIndex_ = index;
   batch.commit();

@@ -15,7 +15,9 @@
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/core/live_list.h"
 #include "platform/core/object.h"
+#include "platform/core/object_bucket.h"
 #include "platform/core/registry.h"
 #include "platform/core/services.h"
 #include "platform/core/time.h"
@@ -36,6 +38,21 @@ class PhysicsSystem {
   virtual void fixedPhase(float gameDelta) = 0;
   /// How far game time has run past the last fixed step, as a fraction of a step (0..1).
   virtual float interpolation() const = 0;
+
+ protected:
+  /// Follows `o`'s world pose under the system's own number `id` (0 stops following): each
+  /// change of its pose, by itself or by an ancestor, queues it once for takeMoved().
+  static void follow(SceneObject& o, uint32_t id);
+  /// The number `o` is followed under, 0 when it is not followed.
+  static uint32_t followId(const SceneObject& o) { return o.follower_; }
+  /// Appends the followed objects whose world pose changed since the last call, in the
+  /// order they first changed, and forgets them.
+  static void takeMoved(World& world, std::vector<SceneObject*>& out);
+
+ private:
+  friend class World;
+  /// `o` was given another parent: what hangs below it may belong to another body now.
+  virtual void reparented(SceneObject& /*o*/) {}
 };
 
 /// Reads the world once a frame is complete, to draw it (the desktop renderer).
@@ -109,16 +126,18 @@ class World {
   /// Every object with this tag that is active in the hierarchy.
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
   /// Every live object with this name, hidden ones included, in creation order.
-  const std::vector<SceneObject*>& objectsNamed(std::string_view name) const;
+  LiveView<SceneObject> objectsNamed(std::string_view name) const;
   /// Every live object in creation order.
-  const std::vector<SceneObject*>& objects() const { return objects_; }
+  LiveView<SceneObject> objects() const { return objects_.view(); }
   /// Live components created as `type`, in creation order (removed objects excluded).
-  const std::vector<Component*>& componentsOf(const TypeInfo& type) const;
+  LiveView<Component> componentsOf(const TypeInfo& type) const;
   /// Copies a template at a world pose; its components are created before this returns.
   SceneObject& instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation);
   /// Requests removal of an object and its children at the end of the frame.
   void remove(SceneObject& object);
-  /// Keeps the object's top-level ancestor, with all below it, across scene changes.
+  /// Keeps the object, with its children, across scene changes: one inside another object
+  /// is moved to the top level first, keeping its world pose, so its parents go with their
+  /// scene.
   void keepAcrossScenes(SceneObject& object);
 
   // -- scenes ----------------------------------------------------------------------------
@@ -163,38 +182,54 @@ class World {
   /// Logs a fault at error level: "<Type> on '<object path>' failed in <step>: <message>".
   void reportFault(const Component* c, const char* step, const std::string& message) noexcept;
 
-  /// Switches a component on or off to match its flags (engine internal).
-  void refresh(Component& c);
-  /// Resumes a routine now (engine internal, used by Component::start).
-  void resume(RoutineState& r);
-
  private:
   friend class SceneObject;
   friend class ObjectRef;
   friend class Component;
+  friend class PhysicsSystem;
 
   struct Slot {
     SceneObject* object = nullptr;
     uint32_t generation = 1;
   };
 
+  // Looked up with string_view keys, so a lookup builds no string.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  using NameIndex = std::unordered_map<std::string, ObjectBucket, NameHash, std::equal_to<>>;
+  using ObjectList = LiveList<SceneObject, &SceneObject::listPos_>;
+  using TypeList = LiveList<Component, &Component::typePos_>;
+
+  /// Switches a component on or off to match its flags.
+  void refresh(Component& c);
+  /// Resumes a routine now (Component::start runs one up to its first wait).
+  void resume(RoutineState& r);
   SceneObject& allocate(std::string name);
   void bringToLife(const std::vector<SceneObject*>& batch);
   void attach(SceneObject& object, std::unique_ptr<Component> component);
   void create(Component& c);
-  void indexName(SceneObject& o);
-  void indexTag(SceneObject& o);
-  void unindexTag(SceneObject& o);
+  void index(NameIndex& index, const std::string& key, SceneObject& o, uint32_t SceneObject::*pos);
+  void unindex(NameIndex& index, const std::string& key, SceneObject& o);
+  void indexTag(SceneObject& o) { index(byTag_, o.tag_, o, &SceneObject::tagPos_); }
+  void unindexTag(SceneObject& o) { unindex(byTag_, o.tag_, o); }
+  void shownChanged(const SceneObject& o);
+  void queueMoved(SceneObject& o);
+  void reparented(SceneObject& o);
   void runStarts();
   // Components added during the walk wait for the next frame (and have not started yet).
-  template <void (Component::*Hook)()>
-  void runHookList(std::vector<Component*>& list, const char* step) {
-    const std::size_t n = list.size();
+  template <void (Component::*Hook)(), class List>
+  void runHookList(List& list, const char* step) {
+    ++walking_;
+    const std::size_t n = list.slots().size();
     for (std::size_t i = 0; i < n; ++i) {
-      Component* c = list[i];
-      if (c->ticking_) guarded(*c, step, [c] { (c->*Hook)(); });
+      Component* c = list.slots()[i];
+      if (c && c->ticking_) guarded(*c, step, [c] { (c->*Hook)(); });
     }
+    --walking_;
   }
+  void squeezeLists();
   void deliverInput();
   void deliverPosted();
   void runRoutines();
@@ -209,23 +244,23 @@ class World {
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
-  std::vector<SceneObject*> objects_;  // live, creation order
+  ObjectList objects_;  // live, creation order
   uint64_t nextSerial_ = 1;
-  // Looked up with string_view keys, so a lookup builds no string.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-  };
-  using NameIndex = std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>>;
   NameIndex byName_;
   NameIndex byTag_;
-  std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
+  std::unordered_map<const TypeInfo*, TypeList> byType_;
 
   std::vector<Component*> startQueue_;
-  std::vector<Component*> updateList_;
-  std::vector<Component*> lateList_;
+  LiveList<Component, &Component::updatePos_> updateList_;
+  LiveList<Component, &Component::latePos_> lateList_;
+  int walking_ = 0;  // hook lists being walked by index: no compaction meanwhile
   std::vector<std::unique_ptr<RoutineState>> routines_;
   std::vector<SceneObject*> pendingRemoval_;
+  struct MovedEntry {
+    uint32_t slot;
+    uint32_t generation;
+  };
+  std::vector<MovedEntry> moved_;  // followed objects whose pose changed (PhysicsSystem)
 
   InputState input_;
   std::unordered_map<std::type_index, std::unique_ptr<EventBase>> events_;

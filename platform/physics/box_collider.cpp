@@ -7,8 +7,9 @@
 namespace md {
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
+  t.about("A box-shaped collider.");
   describeCommon(t);
-  t.field("size", &BoxCollider::size);
+  t.field("size", &BoxCollider::size).doc("edge lengths along the object's axes, metres, each above 0");
   t.validate([](const BoxCollider& c) -> std::string {
     if (!(c.size.x > 0 && c.size.y > 0 && c.size.z > 0)) return "field 'size' must be above 0 on every axis";
     return checkCommon(c);

@@ -7,13 +7,13 @@ namespace md {
 
 class BoxCollider : public Collider {
  public:
-  /// Scene-file fields, besides the common collider fields:
-  ///   "size"  [x,y,z]  edge lengths along the object's axes, each above 0   default [1,1,1]
+  /// Fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<BoxCollider>& t);
-  /// The Bullet shape of this size.
-  std::unique_ptr<btCollisionShape> makeShape() const override;
 
   Vec3 size{1, 1, 1};
+
+ protected:
+  std::unique_ptr<btCollisionShape> makeShape() const override;
 };
 
 }  // namespace md

@@ -7,9 +7,10 @@
 namespace md {
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
+  t.about("A capsule along the object's y axis: a cylinder with rounded ends.");
   describeCommon(t);
-  t.field("radius", &CapsuleCollider::radius);
-  t.field("height", &CapsuleCollider::height);
+  t.field("radius", &CapsuleCollider::radius).doc("radius of the rounded ends, metres, above 0");
+  t.field("height", &CapsuleCollider::height).doc("length from tip to tip, metres, above 0; below twice the radius a ball");
   t.validate([](const CapsuleCollider& c) -> std::string {
     if (!(c.radius > 0)) return "field 'radius' must be above 0";
     if (!(c.height > 0)) return "field 'height' must be above 0";

@@ -7,15 +7,14 @@ namespace md {
 
 class CapsuleCollider : public Collider {
  public:
-  /// Scene-file fields, besides the common collider fields:
-  ///   "radius"  number  radius of the rounded ends, above 0                        default 0.5
-  ///   "height"  number  length from tip to tip, above 0; below 2*radius a ball    default 2
+  /// Fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<CapsuleCollider>& t);
-  /// The Bullet shape of this size.
-  std::unique_ptr<btCollisionShape> makeShape() const override;
 
   float radius = 0.5f;
   float height = 2;
+
+ protected:
+  std::unique_ptr<btCollisionShape> makeShape() const override;
 };
 
 }  // namespace md

@@ -7,11 +7,6 @@
 
 namespace md {
 
-Collider::~Collider() {
-  // An end still owed to a partner must not name freed memory.
-  if (physics_) physics_->forgetCollider(*this);
-}
-
 std::string Collider::checkCommon(const Collider& c) {
   if (c.layer < 0 || c.layer > 31) return "field 'layer' must be 0 to 31";
   return {};
@@ -30,11 +25,12 @@ void Collider::onEnable() {
 }
 
 void Collider::onDisable() {
-  if (physics_ && physicsId_) physics_->removeCollider(*this);
+  if (!physicsId_) return;
+  if (auto* p = PhysicsWorld::in(world())) p->removeCollider(*this);
 }
 
 void Collider::onRemove() {
-  if (physics_) physics_->colliderRemoved(*this);
+  if (auto* p = PhysicsWorld::in(world())) p->colliderRemoved(*this);
 }
 
 }  // namespace md

@@ -37,27 +37,23 @@ struct Collision {
 class Collider : public Component {
  public:
   Collider() = default;
-  ~Collider() override;
 
-  /// Common scene-file fields of every collider:
-  ///   "isTrigger"  true|false  reports contacts but does not push   default false
-  ///   "layer"      0..31       physics layer, for line-cast masks      default 0
-  ///   "center"     [x,y,z]     offset of the shape from the object     default [0,0,0]
-  /// The shape and "isTrigger" are read when the collider is switched on.
+  /// The fields every collider has (documented here, at registration); they and the shape
+  /// are read when the collider is switched on.
   template <class T>
   static void describeCommon(TypeBuilder<T>& t) {
-    t.template field<bool>("isTrigger", [](T& c) -> bool& { return c.isTrigger; });
-    t.template field<int32_t>("layer", [](T& c) -> int32_t& { return c.layer; });
-    t.template field<Vec3>("center", [](T& c) -> Vec3& { return c.center; });
+    t.template field<bool>("isTrigger", [](T& c) -> bool& { return c.isTrigger; })
+        .doc("reports contacts (begin, stay, end) but does not push");
+    t.template field<int32_t>("layer", [](T& c) -> int32_t& { return c.layer; })
+        .doc("physics layer, 0 to 31: which colliders it meets (PhysicsLayers) and which line casts see it");
+    t.template field<Vec3>("center", [](T& c) -> Vec3& { return c.center; })
+        .doc("offset of the shape from the object, in the object's axes, metres");
   }
   /// The problem with the common fields, or empty when they are sound.
   static std::string checkCommon(const Collider& c);
 
   /// The rigid body this collider moves with (its own object's or the nearest above), or null.
   RigidBody* attachedBody() const;
-
-  /// A new Bullet shape of this collider's size, centred on its own origin (engine internal).
-  virtual std::unique_ptr<btCollisionShape> makeShape() const = 0;
 
   /// Joins the world's physics, if it has one.
   void onEnable() final;
@@ -70,10 +66,13 @@ class Collider : public Component {
   int32_t layer = 0;
   Vec3 center{0, 0, 0};
 
+ protected:
+  /// A new Bullet shape of this collider's size, centred on its own origin.
+  virtual std::unique_ptr<btCollisionShape> makeShape() const = 0;
+
  private:
   friend class PhysicsWorld;
-  PhysicsWorld* physics_ = nullptr;  // the world that registered it, while it may still refer to it
-  uint64_t physicsId_ = 0;           // this registration's id; 0 while not registered
+  uint32_t physicsId_ = 0;  // handle + 1 in the world's physics; 0 while not registered
 };
 
 }  // namespace md

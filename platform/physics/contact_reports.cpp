@@ -1,9 +1,10 @@
-// Contact reports. Trigger contacts are found by testing each trigger's actual overlap after
-// every step (Bullet's cached manifolds notice a separation several steps late); the sets of
-// overlapping pairs of two steps are diffed into begins, stays and ends. Solid contacts come
-// from the manifolds, refreshed at the stepped poses, and only their begins are reported.
+// Contact reports. Triggers are paired with other colliders by Bullet's broadphase; each
+// pair whose sides moved is tested exactly after the step (Bullet's cached manifolds notice
+// a separation several steps late), and the sets of overlapping pairs of two steps are
+// diffed into begins, stays and ends. Solid contacts come from the manifolds of the pass
+// after the step; only their begins are reported, and pairs whose bodies sleep are carried
+// over without being read.
 #include <algorithm>
-#include <map>
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -30,11 +31,21 @@ bool shown(const SceneObject& o, bool excludeDoomed) {
 // Both colliders may report: at least one moves with a body, and not both with the same one.
 bool mayTouch(const ColliderEntry& x, const ColliderEntry& y) {
   if (&x == &y) return false;
-  if (!x.bodyId && !y.bodyId) return false;
-  return x.bodyId != y.bodyId;
+  if (x.body == kNone && y.body == kNone) return false;
+  return x.body != y.body;
 }
 
-PairKey keyOf(uint64_t x, uint64_t y) { return x < y ? PairKey{x, y} : PairKey{y, x}; }
+PairKey keyOf(const ColliderEntry& x, const ColliderEntry& y) {
+  return x.order < y.order ? PairKey{x.order, y.order} : PairKey{y.order, x.order};
+}
+
+Side sideOf(const ColliderEntry& e) { return {e.handle, e.order}; }
+
+uint64_t proxyPair(const btBroadphaseProxy* p0, const btBroadphaseProxy* p1) {
+  auto a = static_cast<uint32_t>(p0->m_uniqueId), b = static_cast<uint32_t>(p1->m_uniqueId);
+  if (a > b) std::swap(a, b);
+  return uint64_t{a} << 32 | b;
+}
 
 template <class F>
 void tellObject(World& w, SceneObject& o, const char* hook, F&& fn) {
@@ -49,8 +60,6 @@ void tellObject(World& w, SceneObject& o, const char* hook, F&& fn) {
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   OverlapCollector(const PhysicsWorld::Impl& impl, const btCollisionObject* self) : impl_(impl), self_(self) {}
 
-  bool needsCollision(btBroadphaseProxy*) const override { return true; }
-
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {
     if (cp.getDistance() >= 0) return 0;
@@ -58,12 +67,12 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObjectWrapper* w = firstIsSelf ? w1 : w0;
     const btCollisionShape* shape = w->getCollisionShape();
     // Inside a compound the wrapper carries the child's own shape.
-    auto* e = shape->isCompound() ? impl_.entryOf(w->getCollisionObject(), firstIsSelf ? i1 : i0)
-                                  : static_cast<ColliderEntry*>(shape->getUserPointer());
+    ColliderEntry* e = shape->isCompound() ? impl_.entryOf(w->getCollisionObject(), firstIsSelf ? i1 : i0)
+                                           : impl_.entryOf(shape);
     // Against a triangle mesh the wrapper carries the one triangle met; the mesh is the object's.
     if (!e && !w->getCollisionObject()->getCollisionShape()->isCompound())
-      e = static_cast<ColliderEntry*>(w->getCollisionObject()->getCollisionShape()->getUserPointer());
-    if (e) found.push_back(e);
+      e = impl_.entryOf(w->getCollisionObject()->getCollisionShape());
+    if (e && std::find(found.begin(), found.end(), e) == found.end()) found.push_back(e);
     return 0;
   }
 
@@ -81,28 +90,102 @@ ColliderEntry* PhysicsWorld::Impl::entryOf(const btCollisionObject* object, int 
     if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
     shape = compound->getChildShape(childIndex);
   }
-  return static_cast<ColliderEntry*>(shape->getUserPointer());
+  return entryOf(shape);
 }
 
-std::vector<PairKey> PhysicsWorld::Impl::findTriggerPairs() {
-  std::vector<PairKey> pairs;
-  for (auto& [id, e] : colliders) {
-    if (!e->trigger || !e->own) continue;
-    OverlapCollector overlaps(*this, e->own.get());
-    dynamics->contactTest(e->own.get(), overlaps);
-    for (ColliderEntry* other : overlaps.found)
-      if (mayTouch(*e, *other)) pairs.push_back(keyOf(e->id, other->id));
+ColliderEntry* PhysicsWorld::Impl::entryOf(const btCollisionShape* shape) {
+  return shape->getUserIndex() == kOurShape ? static_cast<ColliderEntry*>(shape->getUserPointer()) : nullptr;
+}
+
+uint64_t PhysicsWorld::Impl::stampOf(const btCollisionObject* object) const {
+  const auto handle = static_cast<uint32_t>(object->getUserIndex2());
+  switch (object->getUserIndex()) {
+    case kTriggerObject:
+    case kSolidObject:
+      if (const ColliderEntry* e = collider(handle)) return e->stamp;
+      break;
+    case kBodyObject:
+      if (const BodyEntry* b = body(handle)) return b->stamp;
+      break;
+    case kCellObject: return handle < cells.size() ? cells[handle].stamp : 0;
+    default: break;
   }
-  std::sort(pairs.begin(), pairs.end());
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  return UINT64_MAX;
+}
+
+// -- trigger candidates from the broadphase ---------------------------------------------------
+
+void PhysicsWorld::Impl::pairAdded(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+  auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+  if (o0->getUserIndex() != kTriggerObject) std::swap(o0, o1);
+  if (o0->getUserIndex() != kTriggerObject) return;
+  const int otherKind = o1->getUserIndex();
+  if (otherKind != kTriggerObject && otherKind != kSolidObject && otherKind != kBodyObject && otherKind != kCellObject)
+    return;
+  Candidate c;
+  c.proxies = proxyPair(p0, p1);
+  c.trigger = o0;
+  c.other = o1;
+  c.triggerHandle = static_cast<uint32_t>(o0->getUserIndex2());
+  candidateAt[c.proxies] = static_cast<uint32_t>(candidates.size());
+  candidates.push_back(std::move(c));
+}
+
+void PhysicsWorld::Impl::pairRemoved(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+  auto it = candidateAt.find(proxyPair(p0, p1));
+  if (it == candidateAt.end()) return;
+  const uint32_t i = it->second;
+  candidateAt.erase(it);
+  if (i + 1 != candidates.size()) {
+    candidates[i] = std::move(candidates.back());
+    candidateAt[candidates[i].proxies] = i;
+  }
+  candidates.pop_back();
+}
+
+std::vector<std::pair<PairKey, std::array<Side, 2>>> PhysicsWorld::Impl::findTriggerPairs() {
+  std::vector<std::pair<PairKey, std::array<Side, 2>>> pairs;
+  for (Candidate& c : candidates) {
+    // Tested again only when a side moved or changed since the last test.
+    if (c.testedAt == 0 || stampOf(c.trigger) >= c.testedAt || stampOf(c.other) >= c.testedAt) {
+      OverlapCollector overlaps(*this, c.trigger);
+      dynamics->contactPairTest(c.trigger, c.other, overlaps);
+      c.found.clear();
+      for (ColliderEntry* e : overlaps.found) c.found.push_back(sideOf(*e));
+      c.testedAt = tick + 1;
+    }
+    const ColliderEntry* t = collider(c.triggerHandle);
+    if (!t) continue;
+    for (const Side& s : c.found) {
+      const ColliderEntry* other = collider(s);
+      if (!other || !mayTouch(*t, *other) || !layersMeet(t->layer, other->layer)) continue;
+      const bool tFirst = t->order < other->order;
+      pairs.push_back({keyOf(*t, *other), {tFirst ? sideOf(*t) : s, tFirst ? s : sideOf(*t)}});
+    }
+  }
+  // What changes from here on (in the reports, or before the next step) is tested again.
+  ++tick;
+  std::sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  pairs.erase(std::unique(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+              pairs.end());
   return pairs;
 }
 
-std::vector<SolidContact> PhysicsWorld::Impl::findSolidContacts() {
-  std::map<PairKey, std::vector<ContactPoint>> found;
+// -- solid contacts -----------------------------------------------------------------------------
+
+std::vector<PhysicsWorld::Impl::SolidBegin> PhysicsWorld::Impl::findSolidBegins() {
+  struct Point {
+    PairKey key;
+    Side side[2];
+    ContactPoint contact;
+  };
+  std::vector<Point> points;
   const int manifolds = dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    // Nothing on either side moved: the pair touches as it did.
+    if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
       if (p.getDistance() > kTouchSlop) continue;
@@ -110,17 +193,71 @@ std::vector<SolidContact> PhysicsWorld::Impl::findSolidContacts() {
       ColliderEntry* e1 = entryOf(m->getBody1(), p.m_index1);
       if (!e0 || !e1 || e0->trigger || e1->trigger || !mayTouch(*e0, *e1)) continue;
       // Bullet's normal lies on body 1 and points towards body 0.
-      ContactPoint cp{fromBt((p.m_positionWorldOnA + p.m_positionWorldOnB) * btScalar(0.5)),
-                      fromBt(p.m_normalWorldOnB)};
-      if (e1->id < e0->id) cp.normal = -cp.normal;
-      found[keyOf(e0->id, e1->id)].push_back(cp);
+      ContactPoint cp{fromBt((p.m_positionWorldOnA + p.m_positionWorldOnB) * btScalar(0.5)), fromBt(p.m_normalWorldOnB)};
+      const bool firstLow = e0->order < e1->order;
+      if (!firstLow) cp.normal = -cp.normal;
+      points.push_back(
+          {keyOf(*e0, *e1), {firstLow ? sideOf(*e0) : sideOf(*e1), firstLow ? sideOf(*e1) : sideOf(*e0)}, cp});
     }
   }
-  std::vector<SolidContact> out;
-  out.reserve(found.size());
-  for (auto& [key, points] : found) out.push_back({key, std::move(points)});
-  return out;
+  std::stable_sort(points.begin(), points.end(), [](const Point& x, const Point& y) { return x.key < y.key; });
+
+  // A side stayed asleep from `since` to this step: none of its pairs was read meanwhile.
+  auto restedSince = [&](const Side& s, uint64_t since) {
+    const ColliderEntry* e = collider(s);
+    if (!e) return false;
+    const BodyEntry* b = body(e->body);
+    if (!b) return true;
+    const uint64_t lastAwake = b->awakeStep == steps ? b->awakeBefore : b->awakeStep;
+    return lastAwake <= since;
+  };
+  auto awakeNow = [&](const Side& s) {
+    const ColliderEntry* e = collider(s);
+    const BodyEntry* b = e ? body(e->body) : nullptr;
+    return !e || (b && b->awakeStep == steps);
+  };
+
+  std::vector<SolidBegin> begins;
+  std::vector<PairKey> touchedNow;
+  for (std::size_t i = 0; i < points.size();) {
+    std::size_t j = i;
+    while (j < points.size() && points[j].key == points[i].key) ++j;
+    const Point& p = points[i];
+    auto [it, fresh] = touching.try_emplace(p.key);
+    Touch& t = it->second;
+    // Touching at the last step, or resting untouched since: no new contact.
+    const bool lasting = !fresh && (t.lastSeen + 1 == steps ||
+                                    (restedSince(p.side[0], t.lastSeen) && restedSince(p.side[1], t.lastSeen)));
+    t.lastSeen = steps;
+    t.side[0] = p.side[0];
+    t.side[1] = p.side[1];
+    touchedNow.push_back(p.key);
+    if (!lasting) {
+      SolidBegin b{p.key, {p.side[0], p.side[1]}, {}};
+      for (std::size_t k = i; k < j; ++k) b.contacts.push_back(points[k].contact);
+      begins.push_back(std::move(b));
+    }
+    i = j;
+  }
+  // Pairs touching at the last step and not now have parted, unless both sides sleep.
+  for (const PairKey& k : touchedLastStep) {
+    auto it = touching.find(k);
+    if (it == touching.end() || it->second.lastSeen == steps) continue;
+    if (awakeNow(it->second.side[0]) || awakeNow(it->second.side[1])) touching.erase(it);
+  }
+  touchedLastStep.swap(touchedNow);
+  sweepTouching();
+  return begins;
 }
+
+void PhysicsWorld::Impl::sweepTouching() {
+  // Pairs of colliders that left are dropped once as many have left as pairs are kept.
+  if (leftSinceSweep * 2 < touching.size() + 16) return;
+  leftSinceSweep = 0;
+  std::erase_if(touching, [&](const auto& kv) { return !collider(kv.second.side[0]) || !collider(kv.second.side[1]); });
+}
+
+// -- reports ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -130,27 +267,29 @@ struct TriggerReport {
   Kind kind;
   PairKey key;
   int side;         // 0: told to key.a, 1: told to key.b
+  Side receiver;
   Collider* other;  // valid for the whole step: nothing is freed while reports go out
   ObjectRef body;   // the receiver's rigid-body object, when on an ancestor
 };
 
 struct CollisionReport {
-  uint64_t receiver;
+  Side receiver;
   ObjectRef body;
   Collision collision;
 };
 
 }  // namespace
 
-void PhysicsWorld::Impl::report(const std::vector<PairKey>& pairs, const std::vector<SolidContact>& solids) {
-  auto colliderOf = [&](uint64_t id) { return colliders.at(id)->collider; };
-  auto bodyObjectOf = [&](uint64_t id) {
-    const ColliderEntry& e = *colliders.at(id);
-    return e.bodyId ? ObjectRef(&bodies.at(e.bodyId)->body->object()) : ObjectRef();
+void PhysicsWorld::Impl::report(const std::vector<std::pair<PairKey, std::array<Side, 2>>>& pairs,
+                                const std::vector<SolidBegin>& solids) {
+  auto colliderOf = [&](const Side& s) { return collider(s)->collider; };
+  auto bodyObjectOf = [&](const Side& s) {
+    const BodyEntry* b = body(collider(s)->body);
+    return b ? ObjectRef(&b->body->object()) : ObjectRef();
   };
-  auto velocityOf = [&](uint64_t id) {
-    const ColliderEntry& e = *colliders.at(id);
-    return e.bodyId ? bodies.at(e.bodyId)->reportVelocity : Vec3(0, 0, 0);
+  auto velocityOf = [&](const Side& s) {
+    const BodyEntry* b = body(collider(s)->body);
+    return b && b->reportStamp == steps ? b->reportVelocity : Vec3(0, 0, 0);
   };
 
   // Trigger contacts: the last step's set against this one's, both sorted.
@@ -160,24 +299,28 @@ void PhysicsWorld::Impl::report(const std::vector<PairKey>& pairs, const std::ve
   auto prev = contacts.begin();
   auto now = pairs.begin();
   while (prev != contacts.end() || now != pairs.end()) {
-    if (now == pairs.end() || (prev != contacts.end() && prev->key < *now)) {
+    if (now == pairs.end() || (prev != contacts.end() && prev->key < now->first)) {
       for (int s = 0; s < 2; ++s)
         if (prev->begun[s])
-          ends.push_back({Kind::End, prev->key, s, colliderOf(s ? prev->key.a : prev->key.b), prev->bodyObject[s]});
+          ends.push_back({Kind::End, prev->key, s, prev->side[s], colliderOf(prev->side[1 - s]), prev->bodyObject[s]});
+      for (const Side& side : prev->side) --collider(side)->contacts;
       ++prev;
-    } else if (prev == contacts.end() || *now < prev->key) {
+    } else if (prev == contacts.end() || now->first < prev->key) {
       TriggerContact t;
-      t.key = *now;
-      t.bodyObject[0] = bodyObjectOf(now->a);
-      t.bodyObject[1] = bodyObjectOf(now->b);
+      t.key = now->first;
+      for (int s = 0; s < 2; ++s) {
+        t.side[s] = now->second[static_cast<std::size_t>(s)];
+        t.bodyObject[s] = bodyObjectOf(t.side[s]);
+        ++collider(t.side[s])->contacts;
+      }
       for (int s = 0; s < 2; ++s)
-        begins.push_back({Kind::Begin, t.key, s, colliderOf(s ? now->a : now->b), t.bodyObject[s]});
+        begins.push_back({Kind::Begin, t.key, s, t.side[s], colliderOf(t.side[1 - s]), t.bodyObject[s]});
       next.push_back(std::move(t));
       ++now;
     } else {
       for (int s = 0; s < 2; ++s)
         if (prev->begun[s])
-          stays.push_back({Kind::Stay, prev->key, s, colliderOf(s ? prev->key.a : prev->key.b), prev->bodyObject[s]});
+          stays.push_back({Kind::Stay, prev->key, s, prev->side[s], colliderOf(prev->side[1 - s]), prev->bodyObject[s]});
       next.push_back(std::move(*prev));
       ++prev;
       ++now;
@@ -185,30 +328,27 @@ void PhysicsWorld::Impl::report(const std::vector<PairKey>& pairs, const std::ve
   }
   contacts = std::move(next);
 
-  // Solid contacts: only the ones that were not touching at the last step are told.
+  // Solid contacts: only the ones that begin at this step are told.
   std::vector<CollisionReport> collisions;
-  std::vector<PairKey> nowTouching;
-  nowTouching.reserve(solids.size());
-  for (const SolidContact& sc : solids) {
-    nowTouching.push_back(sc.key);
-    if (std::binary_search(touching.begin(), touching.end(), sc.key)) continue;
-    const Vec3 va = velocityOf(sc.key.a), vb = velocityOf(sc.key.b);
-    CollisionReport toA{sc.key.a, bodyObjectOf(sc.key.a), Collision{colliderOf(sc.key.b), vb - va, sc.contacts}};
-    CollisionReport toB{sc.key.b, bodyObjectOf(sc.key.b), Collision{colliderOf(sc.key.a), va - vb, sc.contacts}};
+  for (const SolidBegin& sb : solids) {
+    const Vec3 va = velocityOf(sb.side[0]), vb = velocityOf(sb.side[1]);
+    CollisionReport toA{sb.side[0], bodyObjectOf(sb.side[0]), Collision{colliderOf(sb.side[1]), vb - va, sb.contacts}};
+    CollisionReport toB{sb.side[1], bodyObjectOf(sb.side[1]), Collision{colliderOf(sb.side[0]), va - vb, sb.contacts}};
     for (ContactPoint& cp : toB.collision.contacts) cp.normal = -cp.normal;
     collisions.push_back(std::move(toA));
     collisions.push_back(std::move(toB));
   }
-  touching = std::move(nowTouching);
 
   // Told in order: ends owed since the last step, ends, begins, stays, collisions. Before
-  // each report the receiver is checked again, since any hook may hide or switch things off.
-  auto receiver = [&](uint64_t id) -> Collider* {
-    auto it = colliders.find(id);
-    if (it == colliders.end()) return nullptr;
-    Collider* c = it->second->collider;
+  // each report the receiver is checked again, since any hook may hide or switch things
+  // off; a begin or stay from a partner no longer active is not told at all.
+  auto receiver = [&](const Side& s) -> Collider* {
+    ColliderEntry* e = collider(s);
+    if (!e) return nullptr;
+    Collider* c = e->collider;
     return c->isLive() && c->enabled() && shown(c->object(), false) ? c : nullptr;
   };
+  auto active = [](const Collider& c) { return c.isLive() && shown(c.object(), false); };
   auto tellSide = [&](Collider& c, const ObjectRef& body, const char* hook, auto&& fn) {
     tellObject(world, c.object(), hook, fn);
     SceneObject* b = body.get();
@@ -218,35 +358,31 @@ void PhysicsWorld::Impl::report(const std::vector<PairKey>& pairs, const std::ve
   std::vector<PendingEnd> owed;
   owed.swap(pendingEnds);
   deliverEnds(owed, false);
-  for (const PendingEnd& p : owed)
-    if (p.other) release(p.other);
 
   for (const TriggerReport& r : ends) {
-    if (Collider* c = receiver(r.side ? r.key.b : r.key.a))
+    if (Collider* c = receiver(r.receiver))
       tellSide(*c, r.body, "onTriggerExit", [&](Component& x) { x.onTriggerExit(*r.other); });
   }
   for (const TriggerReport& r : begins) {
-    const uint64_t id = r.side ? r.key.b : r.key.a;
-    Collider* c = receiver(id);
-    if (!c) continue;  // gone quiet during this step's reports: never begun on this side
+    Collider* c = receiver(r.receiver);
+    if (!c || !active(*r.other)) continue;  // gone quiet during this step's reports: never begun on this side
     auto it = std::lower_bound(contacts.begin(), contacts.end(), r.key,
                                [](const TriggerContact& t, const PairKey& k) { return t.key < k; });
     if (it != contacts.end() && it->key == r.key) {
       it->begun[r.side] = true;
     } else {
-      // The partner left during these reports; this side still hears the begin, and its end
-      // follows at the next step.
-      pendingEnds.push_back({id, r.other, r.body});
-      watch(r.other);
+      // The partner left and came back during these reports; this side still hears the
+      // begin, and its end follows at the next step.
+      pendingEnds.push_back({r.receiver, ComponentRef<Collider>(r.other), r.body});
     }
     tellSide(*c, r.body, "onTriggerEnter", [&](Component& x) { x.onTriggerEnter(*r.other); });
   }
   for (const TriggerReport& r : stays) {
-    if (Collider* c = receiver(r.side ? r.key.b : r.key.a))
+    if (Collider* c = receiver(r.receiver); c && active(*r.other))
       tellSide(*c, r.body, "onTriggerStay", [&](Component& x) { x.onTriggerStay(*r.other); });
   }
   for (const CollisionReport& r : collisions) {
-    if (Collider* c = receiver(r.receiver))
+    if (Collider* c = receiver(r.receiver); c && active(*r.collision.other))
       tellSide(*c, r.body, "onCollisionEnter", [&](Component& x) { x.onCollisionEnter(r.collision); });
   }
 }
@@ -254,53 +390,65 @@ void PhysicsWorld::Impl::report(const std::vector<PairKey>& pairs, const std::ve
 void PhysicsWorld::Impl::leave(ColliderEntry& e, bool removing) {
   Collider* leaver = e.collider;
   std::vector<PendingEnd> ends;
-  for (const TriggerContact& t : contacts) {
-    if (t.key.a != e.id && t.key.b != e.id) continue;
-    const int partner = t.key.a == e.id ? 1 : 0;
-    if (t.begun[partner]) ends.push_back({partner ? t.key.b : t.key.a, leaver, t.bodyObject[partner]});
+  if (e.contacts > 0) {
+    for (const TriggerContact& t : contacts) {
+      if (t.key.a != e.order && t.key.b != e.order) continue;
+      const int partner = t.key.a == e.order ? 1 : 0;
+      if (ColliderEntry* p = collider(t.side[partner])) --p->contacts;
+      if (t.begun[partner]) ends.push_back({t.side[partner], ComponentRef<Collider>(leaver), t.bodyObject[partner]});
+    }
+    std::erase_if(contacts, [&](const TriggerContact& t) { return t.key.a == e.order || t.key.b == e.order; });
+    e.contacts = 0;
   }
-  std::erase_if(contacts, [&](const TriggerContact& t) { return t.key.a == e.id || t.key.b == e.id; });
-  std::erase_if(touching, [&](const PairKey& k) { return k.a == e.id || k.b == e.id; });
-  std::erase_if(pendingEnds, [&](const PendingEnd& p) { return p.receiver == e.id; });
+  if (!pendingEnds.empty())
+    std::erase_if(pendingEnds, [&](const PendingEnd& p) { return p.receiver.order == e.order; });
 
   if (removing) {
     // Its memory goes before the next step: ends it is still owed as the partner go with it,
     // and the partners that stay hear them now.
     for (const PendingEnd& p : pendingEnds)
-      if (p.other == leaver) ends.push_back(p);
-    std::erase_if(pendingEnds, [&](const PendingEnd& p) { return p.other == leaver; });
+      if (p.other.get() == leaver) ends.push_back(p);
+    std::erase_if(pendingEnds, [&](const PendingEnd& p) { return p.other.get() == leaver; });
     deliverEnds(ends, true);
   } else {
     // Hidden, switched off, or its scene going: told at the next step, or by onRemove when
     // the collider is removed first (then only partners that outlive it hear them).
     pendingEnds.insert(pendingEnds.end(), ends.begin(), ends.end());
   }
-  release(leaver);
 }
 
 void PhysicsWorld::Impl::deliverEnds(const std::vector<PendingEnd>& ends, bool excludeDoomed) {
   for (const PendingEnd& p : ends) {
-    if (!p.other) continue;
-    auto it = colliders.find(p.receiver);
-    if (it == colliders.end()) continue;
-    Collider& c = *it->second->collider;
+    Collider* other = p.other.get();
+    if (!other) continue;
+    ColliderEntry* e = collider(p.receiver);
+    if (!e) continue;
+    Collider& c = *e->collider;
     if (!c.isLive() || !c.enabled() || !shown(c.object(), excludeDoomed)) continue;
-    Collider& other = *p.other;
-    auto fn = [&](Component& x) { x.onTriggerExit(other); };
+    auto fn = [other](Component& x) { x.onTriggerExit(*other); };
     tellObject(world, c.object(), "onTriggerExit", fn);
     SceneObject* b = p.receiverBody.get();
     if (b && b != &c.object() && shown(*b, excludeDoomed)) tellObject(world, *b, "onTriggerExit", fn);
   }
 }
 
-void PhysicsWorld::Impl::watch(Collider* c) { c->physics_ = &owner; }
-
-void PhysicsWorld::Impl::release(Collider* c) {
-  // A collider that left keeps telling its destructor to us only while an end names it.
-  if (c->physicsId_) return;
-  for (const PendingEnd& p : pendingEnds)
-    if (p.other == c) return;
-  c->physics_ = nullptr;
+void PhysicsWorld::Impl::rulesChanged() {
+  // Pairs were kept or dropped by the old table: every object of ours is paired afresh,
+  // and every cached contact algorithm is dropped so that solids meet by the new one.
+  for (auto& e : colliders)
+    if (e && e->own) dynamics->refreshBroadphaseProxy(e->own.get());
+  struct Clean : btOverlapCallback {
+    Clean(btOverlappingPairCache& cache, btDispatcher* d) : cache(cache), dispatcher(d) {}
+    bool processOverlap(btBroadphasePair& pair) override {
+      cache.cleanOverlappingPair(pair, dispatcher);
+      return false;
+    }
+    btOverlappingPairCache& cache;
+    btDispatcher* dispatcher;
+  } clean(*pairCache, dispatcher.get());
+  pairCache->processAllOverlappingPairs(&clean, dispatcher.get());
+  for (Candidate& c : candidates) c.testedAt = 0;
+  detectionStale = true;
 }
 
 }  // namespace md

@@ -52,7 +52,6 @@ std::optional<RaycastHit> PhysicsWorld::lineCast(const Vec3& from, const Vec3& t
   if (from == to) return std::nullopt;
   // Bullet is brought up to date with the objects first, so a cast sees what game code just moved.
   impl_->sync();
-  impl_->dynamics->updateAabbs();
   CastCollector cast(*impl_, layerMask, filter);
   impl_->dynamics->rayTest(toBt(from), toBt(to), cast);
   if (!cast.hit) return std::nullopt;

@@ -14,6 +14,7 @@ constexpr float kHullMargin = 0.005f;
 }  // namespace
 
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
+  t.about("A convex collider wrapped around a set of points (pick-up objects and other odd shapes).");
   describeCommon(t);
   t.custom("vertices", [](MeshCollider& c, const nlohmann::json& j, Resolver&) {
     if (!j.is_array()) throw LoadError("expected a list of points [x, y, z]");
@@ -27,6 +28,7 @@ void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
     }
     c.vertices = std::move(points);
   });
+  t.doc("at least 4 points [x, y, z] in the object\'s axes; the shape is their convex hull (default: a unit cube\'s corners)");
   t.validate([](const MeshCollider& c) -> std::string {
     if (c.vertices.size() < 4) return "field 'vertices' needs at least 4 points";
     return checkCommon(c);

@@ -9,16 +9,15 @@ namespace md {
 
 class MeshCollider : public Collider {
  public:
-  /// Scene-file fields, besides the common collider fields:
-  ///   "vertices"  [[x,y,z], ...]  at least 4 points in the object's axes; the shape is their
-  ///               convex hull                          default the corners of a unit cube
+  /// Fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<MeshCollider>& t);
-  /// The Bullet shape of this size.
-  std::unique_ptr<btCollisionShape> makeShape() const override;
 
   std::vector<Vec3> vertices{{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
                              {0.5f, 0.5f, -0.5f},   {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},
                              {-0.5f, 0.5f, 0.5f},   {0.5f, 0.5f, 0.5f}};
+
+ protected:
+  std::unique_ptr<btCollisionShape> makeShape() const override;
 };
 
 }  // namespace md

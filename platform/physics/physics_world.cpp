@@ -1,5 +1,8 @@
 #include "platform/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,24 +32,61 @@ int depthOf(const SceneObject& o) {
   return d;
 }
 
+const ColliderEntry* entryOfShape(const btCollisionShape* shape) {
+  return shape && shape->getUserIndex() == kOurShape ? static_cast<const ColliderEntry*>(shape->getUserPointer())
+                                                     : nullptr;
+}
+
+// Bullet asks this for each pair of compound children (a body's solids, a cell's static
+// solids) before testing them: solids on layers that do not meet pass through each other.
+bool childShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
+  const ColliderEntry* x = entryOfShape(a);
+  const ColliderEntry* y = entryOfShape(b);
+  if (!x || !y || x->impl != y->impl) return true;
+  return x->impl->layersMeet(x->layer, y->layer);
+}
+
+uint64_t cellKey(const btVector3& centre) {
+  auto axis = [](btScalar v) {
+    return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / PhysicsWorld::kCellSize)) & 0x1fffff);
+  };
+  return axis(centre.x()) << 42 | axis(centre.y()) << 21 | axis(centre.z());
+}
+
 }  // namespace
+
+void BodyMotion::setWorldTransform(const btTransform&) { impl->awake.push_back(handle); }
 
 // -- construction ---------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner_, World& world_) : owner(owner_), world(world_) {
+  meets.fill(0xffffffffu);
   config = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-  broadphase = std::make_unique<btDbvtBroadphase>();
+  dispatcher = std::make_unique<Dispatcher>(config.get());
+  pairFilter = std::make_unique<PairFilter>(*this);
+  pairCache = std::make_unique<PairCache>(*this);
+  pairCache->setOverlapFilterCallback(pairFilter.get());
+  broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
+  // A moving object's bounds in the broadphase reach ahead by half its size, so that it is
+  // paired afresh every few steps rather than at every one.
+  broadphase->m_prediction = 1;
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  dynamics = std::make_unique<Dynamics>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   dynamics->setGravity(toBt(kGravity));
+  // Objects that Bullet does not move keep their bounds until the physics moves them.
+  dynamics->setForceUpdateAllAabbs(false);
+  gCompoundChildShapePairCallback = childShapesMeet;
+  gCompoundCompoundChildShapePairCallback = childShapesMeet;
 }
 
 PhysicsWorld::Impl::~Impl() {
   // Bullet's world touches its objects when it goes, so they leave it first.
-  for (auto& [id, b] : bodies) dynamics->removeRigidBody(b->rb.get());
-  for (auto& [id, e] : colliders)
-    if (e->own) dynamics->removeCollisionObject(e->own.get());
+  for (auto& b : bodies)
+    if (b && b->inWorld) dynamics->removeRigidBody(b->rb.get());
+  for (auto& e : colliders)
+    if (e && e->own) dynamics->removeCollisionObject(e->own.get());
+  for (Cell& c : cells)
+    if (c.inWorld) dynamics->removeRigidBody(c.object.get());
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(*this, world)) {
@@ -60,19 +100,55 @@ PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(*this, w
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  for (auto& [id, e] : impl_->colliders) {
-    e->collider->physics_ = nullptr;
-    e->collider->physicsId_ = 0;
-  }
-  for (auto& [id, b] : impl_->bodies) {
-    b->body->physics_ = nullptr;
-    b->body->physicsId_ = 0;
-  }
-  for (PendingEnd& p : impl_->pendingEnds)
-    if (p.other) p.other->physics_ = nullptr;
+  for (auto& e : impl_->colliders)
+    if (e) e->collider->physicsId_ = 0;
+  for (auto& b : impl_->bodies)
+    if (b) b->body->physicsId_ = 0;
+  for (Follow& f : impl_->follows)
+    if (f.object) follow(*f.object, 0);
 }
 
-int PhysicsWorld::stepsTaken() const { return impl_->steps; }
+int PhysicsWorld::stepsTaken() const { return static_cast<int>(impl_->steps); }
+
+// -- layers ---------------------------------------------------------------------------------
+
+bool PhysicsWorld::layersMeet(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return impl_->layersMeet(a, b);
+}
+
+void PhysicsWorld::setLayersMeet(int a, int b, bool meet) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) throw std::out_of_range("physics layers are 0 to 31");
+  if (layersMeet(a, b) == meet) return;
+  auto set = [&](int row, int column) {
+    uint32_t& bits = impl_->meets[static_cast<std::size_t>(row)];
+    bits = meet ? bits | (1u << column) : bits & ~(1u << column);
+  };
+  set(a, b);
+  set(b, a);
+  impl_->rulesChanged();
+}
+
+void PhysicsWorld::resetLayers() {
+  std::array<uint32_t, 32> all;
+  all.fill(0xffffffffu);
+  setLayers(all);
+}
+
+void PhysicsWorld::setLayers(const std::array<uint32_t, 32>& rows) {
+  std::array<uint32_t, 32> table{};
+  for (std::size_t a = 0; a < 32; ++a)
+    for (std::size_t b = 0; b < 32; ++b)
+      if ((rows[a] >> b & 1u) && (rows[b] >> a & 1u)) table[a] |= 1u << b;
+  if (table == impl_->meets) return;
+  impl_->meets = table;
+  impl_->rulesChanged();
+}
+
+uint32_t PhysicsWorld::layerMask(int layer) const {
+  if (layer < 0 || layer > 31) return 0;
+  return impl_->meets[static_cast<std::size_t>(layer)];
+}
 
 // -- registration ---------------------------------------------------------------------------
 
@@ -80,175 +156,309 @@ void PhysicsWorld::addCollider(Collider& c) {
   Impl& m = *impl_;
   auto entry = std::make_unique<ColliderEntry>();
   ColliderEntry& e = *entry;
-  e.id = m.nextId++;
+  if (!m.freeColliders.empty()) {
+    e.handle = m.freeColliders.back();
+    m.freeColliders.pop_back();
+  } else {
+    e.handle = static_cast<uint32_t>(m.colliders.size());
+    m.colliders.emplace_back();
+  }
+  e.order = m.nextOrder++;
+  e.impl = &m;
   e.collider = &c;
   e.trigger = c.isTrigger;
+  e.layer = std::clamp(c.layer, 0, 31);
   e.shape = c.makeShape();
   e.shape->setUserPointer(&e);
-  m.colliders.emplace(e.id, std::move(entry));
-  c.physics_ = this;
-  c.physicsId_ = e.id;
-  m.moveTo(e, m.resolveBody(c));
-  if (e.trigger || !e.bodyId) m.makeOwn(e);
+  e.shape->setUserIndex(kOurShape);
+  m.colliders[e.handle] = std::move(entry);
+  c.physicsId_ = e.handle + 1;
+  m.followObject(c.object(), kNone, e.handle);
+  e.body = m.resolveBody(c);
+  m.enterHome(e);
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
   Impl& m = *impl_;
-  auto it = m.colliders.find(c.physicsId_);
-  if (it == m.colliders.end()) return;
-  ColliderEntry& e = *it->second;
+  ColliderEntry* found = c.physicsId_ ? m.collider(c.physicsId_ - 1) : nullptr;
+  if (!found) return;
+  ColliderEntry& e = *found;
   // A collider whose removal was asked for is freed before the next step, so its ends are
   // told now; any other leaver's are told at the next step or when it is removed.
   bool removing = false;
   for (const SceneObject* o = &c.object(); o; o = o->parent()) removing = removing || o->removalRequested();
   c.physicsId_ = 0;
-  m.moveTo(e, 0);
-  m.dropOwn(e);
-  std::unique_ptr<ColliderEntry> gone = std::move(it->second);
-  m.colliders.erase(it);
+  m.unfollowObject(c.object(), kNone, e.handle);
+  m.leaveHome(e);
+  std::unique_ptr<ColliderEntry> gone = std::move(m.colliders[e.handle]);
+  m.freeColliders.push_back(gone->handle);
+  ++m.leftSinceSweep;
   m.leave(*gone, removing);
-}
-
-void PhysicsWorld::forgetCollider(Collider& c) {
-  Impl& m = *impl_;
-  if (auto it = m.colliders.find(c.physicsId_); it != m.colliders.end()) {
-    // Freed while still registered: nothing can be told any more.
-    ColliderEntry& e = *it->second;
-    c.physicsId_ = 0;
-    m.moveTo(e, 0);
-    m.dropOwn(e);
-    std::erase_if(m.contacts, [&](const TriggerContact& t) { return t.key.a == e.id || t.key.b == e.id; });
-    std::erase_if(m.touching, [&](const PairKey& k) { return k.a == e.id || k.b == e.id; });
-    m.colliders.erase(it);
-  }
-  std::erase_if(m.pendingEnds, [&](const PendingEnd& p) { return p.other == &c; });
-  c.physics_ = nullptr;
-  c.physicsId_ = 0;
 }
 
 void PhysicsWorld::colliderRemoved(Collider& c) {
   Impl& m = *impl_;
+  if (m.pendingEnds.empty()) return;
   // Switched off earlier (hidden, say) and now removed before the next step: the ends it
   // owes its partners are told now, to those that stay.
   std::vector<PendingEnd> owed;
   for (const PendingEnd& p : m.pendingEnds)
-    if (p.other == &c) owed.push_back(p);
+    if (p.other.get() == &c) owed.push_back(p);
   if (owed.empty()) return;
-  std::erase_if(m.pendingEnds, [&](const PendingEnd& p) { return p.other == &c; });
+  std::erase_if(m.pendingEnds, [&](const PendingEnd& p) { return p.other.get() == &c; });
   m.deliverEnds(owed, true);
-  m.release(&c);
 }
 
 void PhysicsWorld::addBody(RigidBody& b) {
   Impl& m = *impl_;
   auto entry = std::make_unique<BodyEntry>();
   BodyEntry& be = *entry;
-  be.id = m.nextId++;
+  if (!m.freeBodies.empty()) {
+    be.handle = m.freeBodies.back();
+    m.freeBodies.pop_back();
+  } else {
+    be.handle = static_cast<uint32_t>(m.bodies.size());
+    m.bodies.emplace_back();
+  }
   be.body = &b;
   be.kinematic = b.isKinematic;
-  be.compound = std::make_unique<btCompoundShape>();
-  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, be.compound.get());
-  be.rb = std::make_unique<btRigidBody>(info);
+  // A body has few solids: a plain list of them is cheaper than a tree.
+  be.compound = std::make_unique<btCompoundShape>(false);
   const SceneObject& o = b.object();
   be.lastPos = o.position();
   be.lastRot = o.rotation();
   b.previousPosition_ = be.lastPos;
   b.previousRotation_ = be.lastRot;
-  be.rb->setWorldTransform(poseBt(be.lastPos, be.lastRot));
+  be.motion.impl = &m;
+  be.motion.handle = be.handle;
+  be.motion.pose = poseBt(be.lastPos, be.lastRot);
+  const float mass = be.kinematic ? 0.0f : b.mass;
+  btRigidBody::btRigidBodyConstructionInfo info(mass, &be.motion, be.compound.get());
+  be.rb = std::make_unique<btRigidBody>(info);
+  be.rb->setUserIndex(kBodyObject);
+  be.rb->setUserIndex2(static_cast<int>(be.handle));
+  be.rb->setUserIndex3(-1);
   be.rb->setInterpolationWorldTransform(be.rb->getWorldTransform());
   be.rb->setFlags(be.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   if (be.kinematic) {
     be.rb->setCollisionFlags(be.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     be.rb->setActivationState(DISABLE_DEACTIVATION);
+    m.kinematicBodies.push_back(be.handle);
   } else {
     be.rb->setLinearVelocity(toBt(b.velocity_));
   }
   be.pushedVelocity = b.velocity_;
   be.pushedGravity = b.useGravity_;
   be.reportVelocity = b.velocity_;
-  m.bodies.emplace(be.id, std::move(entry));
-  b.physics_ = this;
-  b.physicsId_ = be.id;
-  m.dynamics->addRigidBody(be.rb.get());
-  m.rebuild(be);
+  m.bodies[be.handle] = std::move(entry);
+  b.physicsId_ = be.handle + 1;
+  m.followObject(b.object(), be.handle, kNone);
+  m.queueBody(be, true);
   // Colliders below it that belonged to no body, or to one further up, now move with it.
-  for (auto& [id, e] : m.colliders)
-    if (e->collider->object().isDescendantOf(o)) m.moveTo(*e, m.resolveBody(*e->collider));
+  m.reattachBelow(b.object());
 }
 
 void PhysicsWorld::removeBody(RigidBody& b) {
   Impl& m = *impl_;
-  auto it = m.bodies.find(b.physicsId_);
-  if (it == m.bodies.end()) return;
-  const uint64_t id = it->first;
-  m.dynamics->removeRigidBody(it->second->rb.get());
-  b.physics_ = nullptr;
+  BodyEntry* found = b.physicsId_ ? m.body(b.physicsId_ - 1) : nullptr;
+  if (!found) return;
+  BodyEntry& be = *found;
+  if (be.inWorld) m.dynamics->removeRigidBody(be.rb.get());
+  m.detectionStale = true;
   b.physicsId_ = 0;
-  std::unique_ptr<BodyEntry> gone = std::move(it->second);
-  m.bodies.erase(it);
-  for (auto& [cid, e] : m.colliders) {
-    if (e->bodyId != id) continue;
-    e->bodyId = 0;
-    if (!e->trigger) m.makeOwn(*e);
-    m.moveTo(*e, m.resolveBody(*e->collider));
+  m.unfollowObject(b.object(), be.handle, kNone);
+  if (be.kinematic) std::erase(m.kinematicBodies, be.handle);
+  std::vector<uint32_t> carried = be.solids;
+  carried.insert(carried.end(), be.riders.begin(), be.riders.end());
+  for (uint32_t h : carried) m.leaveHome(*m.collider(h));
+  std::unique_ptr<BodyEntry> gone = std::move(m.bodies[be.handle]);
+  // Reused only after the next write-back, which may still name it in its lists.
+  m.retiredBodies.push_back(gone->handle);
+  // Its colliders fall to the next body up, or stand still. Those on objects being hidden
+  // or removed with it are switched off next: they wait for a home until the next sync.
+  for (uint32_t h : carried) {
+    ColliderEntry& e = *m.collider(h);
+    e.body = kNone;
+    if (!e.collider->object().activeInHierarchy()) {
+      m.homeless.push_back(h);
+      continue;
+    }
+    e.body = m.resolveBody(*e.collider);
+    m.enterHome(e);
   }
 }
 
-uint64_t PhysicsWorld::Impl::resolveBody(const Collider& c) const {
+void PhysicsWorld::bodyChanged(RigidBody& b) {
+  if (BodyEntry* be = b.physicsId_ ? impl_->body(b.physicsId_ - 1) : nullptr) impl_->queueBody(*be, false);
+}
+
+void PhysicsWorld::reparented(SceneObject& o) { impl_->reparentedRoots.emplace_back(&o); }
+
+uint32_t PhysicsWorld::Impl::resolveBody(const Collider& c) const {
   for (const SceneObject* o = &c.object(); o; o = o->parent())
     for (const auto& comp : o->components())
-      if (auto* b = dynamic_cast<const RigidBody*>(comp.get()); b && b->physics_ == &owner && b->physicsId_)
-        return b->physicsId_;
-  return 0;
+      if (auto* b = dynamic_cast<const RigidBody*>(comp.get()); b && b->physicsId_) return b->physicsId_ - 1;
+  return kNone;
 }
 
-void PhysicsWorld::Impl::moveTo(ColliderEntry& e, uint64_t bodyId) {
-  if (e.bodyId == bodyId) return;
-  if (e.bodyId && !e.trigger) {
-    if (auto it = bodies.find(e.bodyId); it != bodies.end()) {
-      std::erase(it->second->solids, e.id);
-      rebuild(*it->second);
+void PhysicsWorld::Impl::reattachBelow(SceneObject& root) {
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    for (const auto& comp : o->components())
+      if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->physicsId_)
+        if (ColliderEntry* e = collider(c->physicsId_ - 1)) moveTo(*e, resolveBody(*c));
+    stack.insert(stack.end(), o->children().begin(), o->children().end());
+  }
+}
+
+void PhysicsWorld::Impl::moveTo(ColliderEntry& e, uint32_t bodyHandle) {
+  if (e.body == bodyHandle) return;
+  leaveHome(e);
+  e.body = bodyHandle;
+  enterHome(e);
+}
+
+void PhysicsWorld::Impl::enterHome(ColliderEntry& e) {
+  detectionStale = true;
+  if (e.trigger) {
+    // A trigger always stands alone and follows its object, riding with its body if any.
+    if (e.body != kNone) body(e.body)->riders.push_back(e.handle);
+    makeOwn(e);
+    return;
+  }
+  if (e.body != kNone) {
+    BodyEntry& b = *body(e.body);
+    e.home = ColliderEntry::Home::BodyChild;
+    e.child = b.compound->getNumChildShapes();
+    e.pose = childPose(e, b);
+    b.solids.push_back(e.handle);
+    b.compound->addChildShape(e.pose, e.shape.get());
+    b.stamp = tick;
+    queueBody(b, true);
+    return;
+  }
+  // Static: a cell's child when it is convex and fits in a cell, else an object of its own
+  // (Bullet reports a triangle of a mesh inside a compound by the triangle's number alone).
+  e.pose = worldPoseOf(e);
+  btVector3 lo, hi;
+  e.shape->getAabb(e.pose, lo, hi);
+  const btVector3 extent = hi - lo;
+  const float cell = PhysicsWorld::kCellSize;
+  if (e.shape->isConvex() && extent.x() <= cell && extent.y() <= cell && extent.z() <= cell)
+    addToCell(e);
+  else
+    makeOwn(e);
+}
+
+void PhysicsWorld::Impl::leaveHome(ColliderEntry& e) {
+  detectionStale = true;
+  switch (e.home) {
+    case ColliderEntry::Home::BodyChild: {
+      BodyEntry& b = *body(e.body);
+      const auto i = static_cast<std::size_t>(e.child);
+      b.compound->removeChildShapeByIndex(e.child);
+      // Bullet moves its last child into the gap; the list of solids follows it.
+      b.solids[i] = b.solids.back();
+      b.solids.pop_back();
+      if (i < b.solids.size()) collider(b.solids[i])->child = static_cast<int>(i);
+      b.stamp = tick;
+      queueBody(b, true);
+      break;
+    }
+    case ColliderEntry::Home::Cell: removeFromCell(e); break;
+    case ColliderEntry::Home::Own: dropOwn(e); break;
+    case ColliderEntry::Home::None: break;
+  }
+  if (e.trigger && e.body != kNone) {
+    auto& riders = body(e.body)->riders;
+    auto at = std::find(riders.begin(), riders.end(), e.handle);
+    if (at != riders.end()) {
+      *at = riders.back();
+      riders.pop_back();
     }
   }
-  e.bodyId = bodyId;
-  if (e.trigger) return;  // a trigger always stands alone and follows its object
-  if (bodyId) {
-    dropOwn(e);
-    BodyEntry& b = *bodies.at(bodyId);
-    b.solids.push_back(e.id);
-    rebuild(b);
-  } else if (e.collider->physicsId_) {
-    makeOwn(e);
-  }
+  e.home = ColliderEntry::Home::None;
+  e.child = -1;
 }
 
 void PhysicsWorld::Impl::makeOwn(ColliderEntry& e) {
-  if (e.own) return;
-  e.ownPose = centred(worldPose(e.collider->object()), e.collider->center);
+  e.pose = worldPoseOf(e);
+  e.stamp = tick;
+  e.home = ColliderEntry::Home::Own;
   if (e.trigger) {
-    // Triggers push nothing and pair with nothing in the broadphase; their contacts are
-    // found by asking Bullet directly after each step.
+    // Pushes nothing; its pairs come from the broadphase and are tested exactly.
     e.own = std::make_unique<btCollisionObject>();
     e.own->setCollisionShape(e.shape.get());
     e.own->setCollisionFlags(e.own->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    e.own->setWorldTransform(e.ownPose);
-    dynamics->addCollisionObject(e.own.get(), btBroadphaseProxy::SensorTrigger, 0);
+    e.own->setUserIndex(kTriggerObject);
+    e.own->setUserIndex2(static_cast<int>(e.handle));
+    e.own->setWorldTransform(e.pose);
+    e.own->setInterpolationWorldTransform(e.pose);
+    dynamics->addCollisionObject(e.own.get(), btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+    // Bullet leaves sleeping objects' bounds alone; the physics updates them as it moves it.
+    e.own->forceActivationState(ISLAND_SLEEPING);
   } else {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e.shape.get());
     auto rb = std::make_unique<btRigidBody>(info);
-    rb->setWorldTransform(e.ownPose);
-    dynamics->addRigidBody(rb.get());
+    rb->setUserIndex(kSolidObject);
+    rb->setUserIndex2(static_cast<int>(e.handle));
+    rb->setWorldTransform(e.pose);
+    rb->setInterpolationWorldTransform(e.pose);
+    dynamics->addRigidBody(rb.get(), btBroadphaseProxy::StaticFilter,
+                           btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     e.own = std::move(rb);
   }
 }
 
 void PhysicsWorld::Impl::dropOwn(ColliderEntry& e) {
   if (!e.own) return;
-  if (auto* rb = btRigidBody::upcast(e.own.get()))
-    dynamics->removeRigidBody(rb);
-  else
-    dynamics->removeCollisionObject(e.own.get());
+  dynamics->removeCollisionObject(e.own.get());
   e.own.reset();
+}
+
+void PhysicsWorld::Impl::addToCell(ColliderEntry& e) {
+  btVector3 lo, hi;
+  e.shape->getAabb(e.pose, lo, hi);
+  const uint64_t key = cellKey((lo + hi) * btScalar(0.5));
+  auto it = cellAt.find(key);
+  if (it == cellAt.end()) {
+    Cell cell;
+    cell.compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, cell.compound.get());
+    cell.object = std::make_unique<btRigidBody>(info);
+    cell.object->setUserIndex(kCellObject);
+    cell.object->setUserIndex2(static_cast<int>(cells.size()));
+    it = cellAt.emplace(key, static_cast<uint32_t>(cells.size())).first;
+    cells.push_back(std::move(cell));
+  }
+  Cell& cell = cells[it->second];
+  e.home = ColliderEntry::Home::Cell;
+  e.cell = it->second;
+  e.child = cell.compound->getNumChildShapes();
+  cell.children.push_back(e.handle);
+  cell.compound->addChildShape(e.pose, e.shape.get());
+  cell.stamp = tick;
+  if (!cell.dirty) {
+    cell.dirty = true;
+    cellsToSync.push_back(e.cell);
+  }
+}
+
+void PhysicsWorld::Impl::removeFromCell(ColliderEntry& e) {
+  Cell& cell = cells[e.cell];
+  const auto i = static_cast<std::size_t>(e.child);
+  cell.compound->removeChildShapeByIndex(e.child);
+  cell.children[i] = cell.children.back();
+  cell.children.pop_back();
+  if (i < cell.children.size()) collider(cell.children[i])->child = static_cast<int>(i);
+  cell.stamp = tick;
+  if (!cell.dirty) {
+    cell.dirty = true;
+    cellsToSync.push_back(e.cell);
+  }
+  e.cell = kNone;
 }
 
 btTransform PhysicsWorld::Impl::childPose(const ColliderEntry& e, const BodyEntry& b) const {
@@ -262,26 +472,46 @@ btTransform PhysicsWorld::Impl::childPose(const ColliderEntry& e, const BodyEntr
   return centred(pose, e.collider->center);
 }
 
-void PhysicsWorld::Impl::rebuild(BodyEntry& b) {
-  // Bullet keeps contact caches per child index, so the body leaves the world while its
-  // shape changes.
-  dynamics->removeRigidBody(b.rb.get());
-  while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
-  for (uint64_t id : b.solids) {
-    ColliderEntry& e = *colliders.at(id);
-    e.childPose = childPose(e, b);
-    b.compound->addChildShape(e.childPose, e.shape.get());
+btTransform PhysicsWorld::Impl::worldPoseOf(const ColliderEntry& e) const {
+  return centred(worldPose(e.collider->object()), e.collider->center);
+}
+
+void PhysicsWorld::Impl::followObject(SceneObject& o, uint32_t bodyHandle, uint32_t colliderHandle) {
+  uint32_t id = PhysicsWorld::followId(o);
+  if (!id) {
+    if (!freeFollows.empty()) {
+      id = freeFollows.back();
+      freeFollows.pop_back();
+    } else {
+      follows.emplace_back();
+      id = static_cast<uint32_t>(follows.size());
+    }
+    follows[id - 1].object = &o;
+    PhysicsWorld::follow(o, id);
   }
-  b.compound->recalculateLocalAabb();
-  const float mass = b.kinematic ? 0.0f : b.body->mass;
-  btVector3 inertia(0, 0, 0);
-  if (mass > 0 && b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
-  b.rb->setMassProps(mass, inertia);
-  b.rb->updateInertiaTensor();
-  dynamics->addRigidBody(b.rb.get());
-  applyGravity(b);
-  // Bullet puts a body added while it had no mass to sleep.
-  if (!b.rb->isStaticOrKinematicObject()) b.rb->activate(true);
+  Follow& f = follows[id - 1];
+  if (bodyHandle != kNone) f.body = bodyHandle;
+  if (colliderHandle != kNone) f.colliders.push_back(colliderHandle);
+}
+
+void PhysicsWorld::Impl::unfollowObject(SceneObject& o, uint32_t bodyHandle, uint32_t colliderHandle) {
+  const uint32_t id = PhysicsWorld::followId(o);
+  if (!id) return;
+  Follow& f = follows[id - 1];
+  if (bodyHandle != kNone && f.body == bodyHandle) f.body = kNone;
+  if (colliderHandle != kNone) std::erase(f.colliders, colliderHandle);
+  if (f.body == kNone && f.colliders.empty()) {
+    PhysicsWorld::follow(o, 0);
+    f.object = nullptr;
+    freeFollows.push_back(id);
+  }
+}
+
+void PhysicsWorld::Impl::queueBody(BodyEntry& b, bool shapeChanged) {
+  b.shapeDirty = b.shapeDirty || shapeChanged;
+  if (b.queuedForSync) return;
+  b.queuedForSync = true;
+  bodiesToSync.push_back(b.handle);
 }
 
 void PhysicsWorld::Impl::applyGravity(BodyEntry& b) {
@@ -315,98 +545,229 @@ void PhysicsWorld::addAction(StepAction& action) {
 void PhysicsWorld::removeAction(StepAction& action) { std::erase(impl_->actions, &action); }
 
 btRigidBody* PhysicsWorld::bulletBody(const RigidBody& body) const {
-  auto it = impl_->bodies.find(body.physicsId_);
-  return it == impl_->bodies.end() ? nullptr : it->second->rb.get();
+  BodyEntry* b = body.physicsId_ ? impl_->body(body.physicsId_ - 1) : nullptr;
+  if (!b) return nullptr;
+  // Handed out in the state a step would see: in the world, with its mass and shape.
+  if (b->queuedForSync) {
+    b->queuedForSync = false;
+    std::erase(impl_->bodiesToSync, b->handle);
+    impl_->syncBody(*b);
+  }
+  return b->rb.get();
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() const { return *impl_->dynamics; }
 
 void PhysicsWorld::Impl::sync() {
-  // Attachments follow the hierarchy, which game code may have changed.
-  for (auto& [id, e] : colliders) moveTo(*e, resolveBody(*e->collider));
-  syncBodies();
-  syncOwnPoses();
+  // Colliders left by a body that went, still switched on after all.
+  for (uint32_t h : homeless)
+    if (ColliderEntry* e = collider(h); e && e->home == ColliderEntry::Home::None) {
+      e->body = resolveBody(*e->collider);
+      enterHome(*e);
+    }
+  homeless.clear();
+  // Attachments follow the hierarchy where game code changed it.
+  if (!reparentedRoots.empty()) {
+    std::vector<ObjectRef> roots;
+    roots.swap(reparentedRoots);
+    for (const ObjectRef& r : roots)
+      if (SceneObject* o = r.get()) reattachBelow(*o);
+  }
+  std::vector<uint32_t> due;
+  due.swap(bodiesToSync);
+  for (uint32_t h : due)
+    if (BodyEntry* b = body(h); b && b->queuedForSync) {
+      b->queuedForSync = false;
+      syncBody(*b);
+    }
+  syncMoved();
+  syncCells();
 }
 
-void PhysicsWorld::Impl::syncBodies() {
-  for (auto& [id, b] : bodies) {
-    RigidBody& body = *b->body;
-    const SceneObject& o = body.object();
+void PhysicsWorld::Impl::syncBody(BodyEntry& b) {
+  RigidBody& body = *b.body;
+  if (b.shapeDirty) {
+    b.shapeDirty = false;
+    b.compound->recalculateLocalAabb();
+    const float mass = b.kinematic ? 0.0f : body.mass;
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0 && b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+    b.rb->setMassProps(mass, inertia);
+    b.rb->updateInertiaTensor();
+    b.stamp = tick;
+    detectionStale = true;
+    if (b.inWorld) dynamics->updateSingleAabb(b.rb.get());
+  }
+  bool changed = false;
+  if (!b.inWorld) {
+    b.inWorld = true;
+    dynamics->addRigidBody(b.rb.get());
+    applyGravity(b);
+    detectionStale = true;
+    changed = true;
+  }
+  if (!b.kinematic && body.velocity_ != b.pushedVelocity) {
+    b.pushedVelocity = body.velocity_;
+    b.rb->setLinearVelocity(toBt(body.velocity_));
+    changed = true;
+  }
+  if (body.useGravity_ != b.pushedGravity) {
+    b.pushedGravity = body.useGravity_;
+    applyGravity(b);
+    changed = true;
+  }
+  // Bullet puts a body added while it had no mass to sleep; a changed one wakes.
+  if (changed && !b.rb->isStaticOrKinematicObject()) {
+    b.rb->activate(true);
+    awakeBySync.push_back(b.handle);
+  }
+}
+
+void PhysicsWorld::Impl::syncMoved() {
+  moved.clear();
+  PhysicsWorld::takeMoved(world, moved);
+  for (SceneObject* o : moved) followMoved(*o);
+}
+
+void PhysicsWorld::Impl::followMoved(SceneObject& o) {
+  const uint32_t id = PhysicsWorld::followId(o);
+  if (!id) return;
+  Follow& f = follows[id - 1];
+  if (BodyEntry* b = body(f.body)) {
     const Vec3 pos = o.position();
     const Quat rot = o.rotation();
     if (pos != b->lastPos || rot != b->lastRot) {
+      // Moved by game code: teleported there, drawn where it lands rather than swept to.
       b->lastPos = pos;
       b->lastRot = rot;
-      b->rb->setWorldTransform(poseBt(pos, rot));
+      const btTransform pose = poseBt(pos, rot);
+      b->motion.pose = pose;
+      b->rb->setWorldTransform(pose);
       // A kinematic body's velocity comes from this move; anything else is teleported.
-      if (!b->kinematic) b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());
-      body.previousPosition_ = pos;  // a teleport is drawn where it lands, not swept to
-      body.previousRotation_ = rot;
+      if (!b->kinematic) b->rb->setInterpolationWorldTransform(pose);
+      b->body->previousPosition_ = pos;
+      b->body->previousRotation_ = rot;
       b->rb->activate(true);
+      if (b->inWorld) dynamics->updateSingleAabb(b->rb.get());
+      b->stamp = tick;
+      detectionStale = true;
+      awakeBySync.push_back(b->handle);
     }
-    if (!b->kinematic && body.velocity_ != b->pushedVelocity) {
-      b->pushedVelocity = body.velocity_;
-      b->rb->setLinearVelocity(toBt(body.velocity_));
-      b->rb->activate(true);
-    }
-    if (body.useGravity_ != b->pushedGravity) {
-      b->pushedGravity = body.useGravity_;
-      applyGravity(*b);
-      b->rb->activate(true);
-    }
-    for (int i = 0; i < static_cast<int>(b->solids.size()); ++i) {
-      ColliderEntry& e = *colliders.at(b->solids[static_cast<std::size_t>(i)]);
-      const btTransform pose = childPose(e, *b);
-      if (pose == e.childPose) continue;
-      e.childPose = pose;
-      b->compound->updateChildTransform(i, pose, true);
+  }
+  for (uint32_t h : f.colliders) {
+    ColliderEntry& e = *collider(h);
+    switch (e.home) {
+      case ColliderEntry::Home::BodyChild: {
+        BodyEntry& b = *body(e.body);
+        if (&e.collider->object() == &b.body->object()) break;  // it cannot move within its body
+        const btTransform pose = childPose(e, b);
+        if (pose == e.pose) break;
+        e.pose = pose;
+        b.compound->updateChildTransform(e.child, pose, true);
+        if (b.inWorld) dynamics->updateSingleAabb(b.rb.get());
+        b.stamp = tick;
+        detectionStale = true;
+        break;
+      }
+      case ColliderEntry::Home::Own: {
+        const btTransform pose = worldPoseOf(e);
+        if (pose == e.pose) break;
+        e.pose = pose;
+        e.own->setWorldTransform(pose);
+        e.own->setInterpolationWorldTransform(pose);
+        dynamics->updateSingleAabb(e.own.get());
+        e.stamp = tick;
+        detectionStale = true;
+        break;
+      }
+      case ColliderEntry::Home::Cell: {
+        const btTransform pose = worldPoseOf(e);
+        if (pose == e.pose) break;
+        e.pose = pose;
+        Cell& cell = cells[e.cell];
+        cell.compound->updateChildTransform(e.child, pose, false);
+        cell.stamp = tick;
+        if (!cell.dirty) {
+          cell.dirty = true;
+          cellsToSync.push_back(e.cell);
+        }
+        break;
+      }
+      case ColliderEntry::Home::None: break;
     }
   }
 }
 
-void PhysicsWorld::Impl::syncOwnPoses() {
-  for (auto& [id, e] : colliders) {
-    if (!e->own) continue;
-    const btTransform pose = centred(worldPose(e->collider->object()), e->collider->center);
-    if (pose == e->ownPose) continue;
-    e->ownPose = pose;
-    e->own->setWorldTransform(pose);
-    e->own->setInterpolationWorldTransform(pose);
+void PhysicsWorld::Impl::syncCells() {
+  for (uint32_t i : cellsToSync) {
+    Cell& cell = cells[i];
+    cell.dirty = false;
+    detectionStale = true;
+    if (cell.compound->getNumChildShapes() == 0) {
+      if (cell.inWorld) dynamics->removeRigidBody(cell.object.get());
+      cell.inWorld = false;
+      continue;
+    }
+    cell.compound->recalculateLocalAabb();
+    if (!cell.inWorld) {
+      dynamics->addRigidBody(cell.object.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+      cell.inWorld = true;
+    } else {
+      dynamics->updateSingleAabb(cell.object.get());
+    }
   }
+  cellsToSync.clear();
 }
 
 void PhysicsWorld::Impl::step() {
+  ++steps;
   sync();
-  for (auto& [id, b] : bodies) {
-    if (b->kinematic) continue;  // its velocity comes from the step's move
+  // The velocities this step's collision reports use: of every body that may be awake.
+  auto noteVelocity = [&](uint32_t h) {
+    BodyEntry* b = body(h);
+    if (!b || b->kinematic || b->reportStamp == steps) return;
+    b->reportStamp = steps;
     b->reportVelocity = b->rb->isStaticObject() ? Vec3(0, 0, 0) : fromBt(b->rb->getLinearVelocity());
-  }
+  };
+  for (uint32_t h : awakeLastStep) noteVelocity(h);
+  for (uint32_t h : awakeBySync) noteVelocity(h);
+  awakeBySync.clear();
   // Copied: an action may remove itself (its vehicle switched off) while it runs.
   const std::vector<StepAction*> due = actions;
   for (StepAction* a : due)
     if (std::find(actions.begin(), actions.end(), a) != actions.end()) a->stepAction(kFixedStep);
+  // Nothing moved since the last pass: Bullet's step solves with the contacts it found.
+  dynamics->contactsCurrent = dynamics->contactsCurrent && !detectionStale;
+  detectionStale = false;
+  awake.clear();
   dynamics->stepSimulation(kFixedStep, 0, kFixedStep);
   writeBack();
   // Triggers and kinematic parts riding on moved bodies follow them before contacts are read.
-  syncBodies();
-  syncOwnPoses();
-  dynamics->performDiscreteCollisionDetection();
-  ++steps;
-  report(findTriggerPairs(), findSolidContacts());
+  syncMoved();
+  syncCells();
+  dynamics->detectNow();
+  detectionStale = false;
+  const auto triggerPairs = findTriggerPairs();
+  report(triggerPairs, findSolidBegins());
 }
 
 void PhysicsWorld::Impl::writeBack() {
+  for (uint32_t h : kinematicBodies) {
+    BodyEntry& b = *body(h);
+    b.reportVelocity = fromBt(b.rb->getLinearVelocity());
+    b.reportStamp = steps;
+    b.body->velocity_ = b.reportVelocity;
+    if (b.awakeStep != steps) {
+      b.awakeBefore = b.awakeStep;
+      b.awakeStep = steps;
+    }
+  }
   // Parents first, so that moving a parent cannot shift a child body already written.
   std::vector<std::pair<int, BodyEntry*>> order;
-  for (auto& [id, b] : bodies) {
-    if (b->kinematic) {
-      b->reportVelocity = fromBt(b->rb->getLinearVelocity());
-      b->body->velocity_ = b->reportVelocity;
-      continue;
-    }
-    if (b->rb->isStaticObject()) continue;
-    order.emplace_back(depthOf(b->body->object()), b.get());
-  }
+  order.reserve(awake.size());
+  for (uint32_t h : awake)
+    if (BodyEntry* b = body(h)) order.emplace_back(depthOf(b->body->object()), b);
   std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   for (auto& [depth, b] : order) {
     SceneObject& o = b->body->object();
@@ -417,9 +778,26 @@ void PhysicsWorld::Impl::writeBack() {
     o.setRotation(fromBt(t.getRotation()));
     b->lastPos = o.position();
     b->lastRot = o.rotation();
+    b->motion.pose = t;
     b->pushedVelocity = fromBt(b->rb->getLinearVelocity());
     b->body->velocity_ = b->pushedVelocity;
+    b->stamp = tick;
+    b->movedStep = steps;
+    if (b->awakeStep != steps) {
+      b->awakeBefore = b->awakeStep;
+      b->awakeStep = steps;
+    }
   }
+  // Bodies that fell asleep stand where they are: drawn there, not between two poses.
+  for (uint32_t h : awakeLastStep)
+    if (BodyEntry* b = body(h); b && b->movedStep != steps) {
+      b->body->previousPosition_ = b->lastPos;
+      b->body->previousRotation_ = b->lastRot;
+    }
+  awakeLastStep.swap(awake);
+  awake.clear();
+  freeBodies.insert(freeBodies.end(), retiredBodies.begin(), retiredBodies.end());
+  retiredBodies.clear();
 }
 
 }  // namespace md

@@ -10,9 +10,22 @@
 // Each side is the collider's own object and, when the collider belongs to a rigid body
 // above it, the body's object; every live component there hears the report. Within a step,
 // ends come first, then begins, stays and collision begins, in the order of the colliders'
-// registration.
+// registration. A contact's first step reports its begin only; its stays start at the next
+// step. A begin or stay (or collision begin) is not delivered to or from a collider that is
+// no longer active when its turn comes within the step's reports: a coin hidden by its first
+// report takes no part in the rest.
+//
+// Layers: each collider is on one of 32 layers, and a layer-pair table says which layers'
+// colliders meet. Colliders on layers that do not meet neither push each other nor report
+// contacts. Every pair meets until a scene says otherwise (the PhysicsLayers component).
+//
+// Costs: a step does work for what moves (awake bodies, what rides on them, objects moved by
+// game code) and for the trigger pairs Bullet's broadphase finds near them; static colliders
+// and sleeping bodies cost nothing per step. Registering and removing a collider or a body
+// costs the same however many there are.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,7 +43,9 @@ class Collider;
 class RigidBody;
 
 /// Work run inside every physics step, after the world's moves are read and before Bullet
-/// integrates (the vehicle controller). Added and removed by its owner.
+/// integrates (the vehicle controller). Added and removed by its owner. An action pushes
+/// bodies (forces, impulses, velocities); the step solves with the contacts found at the
+/// poses it starts from, so a pose set in Bullet directly is met by contacts a step late.
 class StepAction {
  public:
   virtual ~StepAction() = default;
@@ -74,7 +89,9 @@ class PhysicsWorld : public PhysicsSystem {
   void removeAction(StepAction& action);
   /// The Bullet body of a registered rigid body, or null (vehicle controller internals).
   btRigidBody* bulletBody(const RigidBody& body) const;
-  /// The Bullet world itself (vehicle controller internals: ray casts for wheels).
+  /// The Bullet world itself (vehicle controller internals: ray casts for wheels). Objects
+  /// others add there keep Bullet's own treatment; the user indexes of rigid bodies and of
+  /// this world's objects belong to the physics.
   btDiscreteDynamicsWorld& bulletWorld() const;
   /// Physics steps run so far.
   int stepsTaken() const;
@@ -96,6 +113,22 @@ class PhysicsWorld : public PhysicsSystem {
   /// at the last step: a solid contact, or an overlap with a trigger (platform/physics/touching.cpp).
   bool touching(const SceneObject& a, const SceneObject& b) const;
 
+  /// Whether colliders on layers `a` and `b` (0..31) meet; both orders are the same pair.
+  bool layersMeet(int a, int b) const;
+  /// Sets whether layers `a` and `b` meet, from the next step on.
+  void setLayersMeet(int a, int b, bool meet);
+  /// Every pair of layers meets again.
+  void resetLayers();
+  /// The whole table at once: bit b of rows[a] says whether layers a and b meet (a pair
+  /// meets only when both of its rows say so).
+  void setLayers(const std::array<uint32_t, 32>& rows);
+  /// The mask of layers that `layer` meets: a line cast on behalf of a collider of that
+  /// layer passes it to lineCast.
+  uint32_t layerMask(int layer) const;
+  /// Static solids are grouped into cubic cells of this edge (metres): each cell is one
+  /// Bullet object, so static scenery costs by its cells, not by its colliders.
+  static constexpr float kCellSize = 16;
+
   /// The Bullet side, kept out of this header (physics internals only).
   struct Impl;
 
@@ -105,10 +138,11 @@ class PhysicsWorld : public PhysicsSystem {
 
   void addCollider(Collider& c);
   void removeCollider(Collider& c);
-  void forgetCollider(Collider& c);
   void colliderRemoved(Collider& c);
   void addBody(RigidBody& b);
   void removeBody(RigidBody& b);
+  void bodyChanged(RigidBody& b);
+  void reparented(SceneObject& o) override;
 
   std::unique_ptr<Impl> impl_;
 };

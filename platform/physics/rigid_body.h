@@ -14,22 +14,17 @@ class PhysicsWorld;
 
 class RigidBody : public Component {
  public:
-  /// Scene-file fields:
-  ///   "mass"         number   kilograms, not negative; 0 makes a body nothing moves   default 1
-  ///   "velocity"     [x,y,z]  starting velocity, metres per second                    default [0,0,0]
-  ///   "useGravity"   true|false  falls under gravity                                   default true
-  ///   "isKinematic"  true|false  follows its object instead of being pushed             default false
-  /// "mass" and "isKinematic" are read when the body is switched on.
+  /// Fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<RigidBody>& t);
 
   /// Current velocity (a kinematic body: how its object moved in the last step).
   Vec3 velocity() const { return velocity_; }
   /// Sets the velocity; the body takes it before the next physics step.
-  void setVelocity(const Vec3& v) { velocity_ = v; }
+  void setVelocity(const Vec3& v);
   /// True while gravity pulls the body.
   bool useGravity() const { return useGravity_; }
   /// Switches gravity on or off from the next physics step.
-  void setUseGravity(bool on) { useGravity_ = on; }
+  void setUseGravity(bool on);
   /// World position before the last physics step moved it (drawing between steps lerps
   /// from here to the object's position by Time::interpolation).
   const Vec3& previousPosition() const { return previousPosition_; }
@@ -46,12 +41,12 @@ class RigidBody : public Component {
 
  private:
   friend class PhysicsWorld;
+  void changed();  // tells the physics that velocity or gravity changed
   Vec3 velocity_{0, 0, 0};
   Vec3 previousPosition_{0, 0, 0};
   Quat previousRotation_ = identity();
   bool useGravity_ = true;
-  PhysicsWorld* physics_ = nullptr;  // the world it is registered with
-  uint64_t physicsId_ = 0;           // this registration's id; 0 while not registered
+  uint32_t physicsId_ = 0;  // handle + 1 in the world's physics; 0 while not registered
 };
 
 }  // namespace md

@@ -5,8 +5,9 @@
 namespace md {
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
+  t.about("A ball-shaped collider.");
   describeCommon(t);
-  t.field("radius", &SphereCollider::radius);
+  t.field("radius", &SphereCollider::radius).doc("metres, above 0");
   t.validate([](const SphereCollider& c) -> std::string {
     if (!(c.radius > 0)) return "field 'radius' must be above 0";
     return checkCommon(c);

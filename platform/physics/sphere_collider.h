@@ -7,13 +7,13 @@ namespace md {
 
 class SphereCollider : public Collider {
  public:
-  /// Scene-file fields, besides the common collider fields:
-  ///   "radius"  number  above 0   default 0.5
+  /// Fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<SphereCollider>& t);
-  /// The Bullet shape of this size.
-  std::unique_ptr<btCollisionShape> makeShape() const override;
 
   float radius = 0.5f;
+
+ protected:
+  std::unique_ptr<btCollisionShape> makeShape() const override;
 };
 
 }  // namespace md

@@ -15,11 +15,13 @@ class TriangleMeshCollider : public Collider {
  public:
   /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<TriangleMeshCollider>& t);
-  /// The Bullet shape: a bounding-volume tree over the triangles.
-  std::unique_ptr<btCollisionShape> makeShape() const override;
 
   std::vector<Vec3> vertices;
   std::vector<std::array<int32_t, 3>> triangles;
+
+ protected:
+  /// The Bullet shape: a bounding-volume tree over the triangles.
+  std::unique_ptr<btCollisionShape> makeShape() const override;
 };
 
 }  // namespace md

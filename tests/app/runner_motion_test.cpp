@@ -59,6 +59,22 @@ expect speed Ball 20 40
   EXPECT_EQ(r.out, "4 passed, 0 failed\n");
 }
 
+TEST_F(RunnerTest, SecondsUntilShownStopsOnceTheObjectIsShown) {
+  const auto r = runText(R"(open 2
+# Flag stays hidden: the full 1 s runs and the ball, dropped from 4.5 m, lands meanwhile
+seconds 1 until shown Flag
+expect touching Ball Floor yes
+press Raise
+velocity Ball 0 8 0
+frames 10
+# shown already: the wait stops before its first frame, with the ball still in the air
+seconds 5 until shown Flag
+expect touching Ball Floor no
+)");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "2 passed, 0 failed\n");
+}
+
 TEST_F(RunnerTest, ComponentsSwitchOnAndOffLikeASceneFilesEnabled) {
   const auto r = runText(R"(open 2
 expect field Gas Button.enabled yes
@@ -103,9 +119,12 @@ TEST_F(RunnerTest, MotionCommandsRefuseWhatDoesNotFit) {
       {"expect near Ball Post", "usage: expect near A B METRES"},
       {"expect touching Ball Post", "usage: expect touching A B yes|no"},
       {"expect touching Ball Nobody yes", "no object named 'Nobody'"},
-      {"seconds 1 until flying Ball", "usage: touching A B | near A B METRES"},
-      {"seconds 1 when touching Ball Post", "usage: seconds S [until touching A B | until near A B METRES]"},
-      {"seconds 1 until near Ball Post", "usage: touching A B | near A B METRES"},
+      {"seconds 1 until flying Ball", "usage: touching A B | near A B METRES | shown OBJECT"},
+      {"seconds 1 when touching Ball Post",
+       "usage: seconds S [until touching A B | until near A B METRES | until shown OBJECT]"},
+      {"seconds 1 until near Ball Post", "usage: touching A B | near A B METRES | shown OBJECT"},
+      {"seconds 1 until shown", "usage: touching A B | near A B METRES | shown OBJECT"},
+      {"seconds 1 until shown Nobody", "no object named 'Nobody'"},
       {"rotate Ball 0 90", "usage: rotate OBJECT X Y Z"},
       {"set Gas Button.enabled perhaps", "'perhaps' is not yes, no, true or false"},
   };

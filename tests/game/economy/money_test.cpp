@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/call_op.h"
 #include "support/test_world.h"
 
 namespace {
@@ -30,11 +31,7 @@ class MoneyTest : public ::testing::Test {
     money->Cashneg = neg;
   }
 
-  void call(const std::string& op) {
-    const md::Operation* operation = money->type().operation(op);
-    ASSERT_NE(operation, nullptr) << op;
-    operation->call(*money);
-  }
+  void call(const std::string& op) { mdtest::callOp(*money, op); }
 
   int32_t storedCash() const { return tw.store.getInt("Cash", -12345); }
 
@@ -71,6 +68,33 @@ TEST_F(MoneyTest, StoredBalanceIsLoadedOnceBeforeTheFirstFrame) {
   tw.frames(2);
   EXPECT_EQ(money->Cash, -100);
   EXPECT_EQ(text->text, "-100 $");
+}
+
+TEST_F(MoneyTest, AChangeBeforeTheFirstFrameIsMadeToTheStoredBalanceNotTheScenes) {
+  // The police chase hides its wallet before the wallet's first frame; a radar may fine
+  // meanwhile, and that must not replace the stored 1000 by the scene's 0 less 200.
+  tw.store.setInt("Cash", 1000);
+  money->object().setActive(false);
+  tw.frames(2);
+  call("minus200");
+  EXPECT_EQ(money->Cash, 800);
+  EXPECT_EQ(storedCash(), 800);
+  money->object().setActive(true);
+  tw.frames(1);
+  EXPECT_EQ(money->Cash, 800);  // loaded once: the first frame does not read it again
+  EXPECT_EQ(text->text, "800 $");
+
+  // A priced action weighs the stored balance too.
+  mdtest::TestWorld other;
+  other.withGameTypes().make();
+  other.store.setInt("Cash", 50000);
+  auto& wallet = other.world->createObject("HudCanvas").add<game::Money>();
+  wallet.object().setActive(false);
+  const md::Operation* buy = wallet.type().operation("BuyVehicle3");
+  ASSERT_NE(buy, nullptr);
+  other.world->guarded(wallet, "BuyVehicle3", [&] { buy->call(wallet); });
+  EXPECT_EQ(wallet.Cash, 50000);  // loaded; the empty showroom reference then refuses the sale
+  EXPECT_EQ(other.store.getInt("Cash", 0), 50000);
 }
 
 TEST_F(MoneyTest, EveryFixedOperationChangesAndStoresTheBalanceByItsAmount) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/progress/links.h"
+#include "support/call_op.h"
 #include "support/test_world.h"
 
 namespace {
@@ -17,11 +18,7 @@ const LinkCase kLinks[] = {{"YTBLink", "links.videoChannel"},
                            {"MoreGamesGooglePlay", "links.moreGames"},
                            {"ShareFB", "links.share"}};
 
-void callOp(md::Component& c, const std::string& op) {
-  const md::Operation* operation = c.type().operation(op);
-  ASSERT_NE(operation, nullptr) << op;
-  operation->call(c);
-}
+using mdtest::callOp;
 
 TEST(LinksTest, EachLinkOpensItsConfiguredAddress) {
   mdtest::TestWorld tw;

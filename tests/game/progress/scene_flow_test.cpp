@@ -6,17 +6,14 @@
 #include "game/progress/open_level.h"
 #include "game/progress/pause_code.h"
 #include "progress_test_support.h"
+#include "support/call_op.h"
 #include "support/test_world.h"
 
 namespace {
 
 using progresstest::CodeScenes;
 
-void callOp(md::Component& c, const std::string& op) {
-  const md::Operation* operation = c.type().operation(op);
-  ASSERT_NE(operation, nullptr) << op;
-  operation->call(c);
-}
+using mdtest::callOp;
 
 class SceneFlowTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include "game/progress/select_car_final.h"
 #include "platform/core/fault.h"
 #include "progress_test_support.h"
+#include "support/call_op.h"
 #include "support/test_world.h"
 
 namespace {
@@ -16,11 +17,7 @@ namespace {
 using progresstest::CarTemplate;
 using progresstest::CodeScenes;
 
-void callOp(md::Component& c, const std::string& op) {
-  const md::Operation* operation = c.type().operation(op);
-  ASSERT_NE(operation, nullptr) << op;
-  operation->call(c);
-}
+using mdtest::callOp;
 
 md::TemplateRef carTemplate(int number) { return std::make_shared<CarTemplate>("Car" + std::to_string(number)); }
 
@@ -71,6 +68,44 @@ TEST(VehicleHandoverTest, ChoiceCrossesScenesAndSecondHolderRemovesItself) {
   EXPECT_LT(glm::distance(car->position(), md::Vec3(4, 0, 9)), 1e-4f);
   EXPECT_LT(md::angleBetween(car->rotation(), md::euler(0, 45, 0)), 0.01f);
   EXPECT_EQ(w.find("Loader")->get<game::LoadCarSelected>()->loadcarselected, 3);
+  EXPECT_EQ(tw.errors(), 0u);
+}
+
+// A holder placed inside the menu canvas: only the holder outlives the scene, moved to the
+// top level where it stood; the canvas (and its wallet) goes with its scene each time.
+TEST(VehicleHandoverTest, AHolderInsideAnotherObjectSurvivesAloneWhereItStood) {
+  mdtest::TestWorld tw;
+  tw.withGameTypes();
+  md::World& w = tw.make();
+  CodeScenes scenes(2);
+  scenes.set(0, [](md::World::Batch& b) {
+    md::SceneObject& canvas = b.create("Canvas");
+    canvas.setLocalPosition({5, 1, 0});
+    canvas.setLocalRotation(md::euler(0, 90, 0));
+    b.create("Wallet", &canvas);
+    md::SceneObject& holder = b.create("SelectCarFinal", &canvas);
+    holder.setLocalPosition({0, 0, 2});
+    holder.add<game::SelectCarFinal>();
+  });
+  w.setSceneSource(&scenes);
+  const md::TypeInfo& holderType = *tw.registry.find("SelectCarFinal");
+
+  w.openScene(0);
+  md::ObjectRef holder(w.find("SelectCarFinal"));
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(holder->parent(), nullptr);
+  EXPECT_LT(glm::distance(holder->position(), md::Vec3(7, 1, 0)), 1e-4f) << "its world pose is kept";
+  EXPECT_EQ(w.find("Canvas")->children().size(), 1u);
+  holder->get<game::SelectCarFinal>()->SelectCarFinalInt = 6;
+
+  for (int visit = 0; visit < 3; ++visit) {
+    w.openScene(visit % 2);
+    ASSERT_EQ(w.componentsOf(holderType).size(), 1u);
+    EXPECT_EQ(w.find("SelectCarFinal"), holder.get());
+    EXPECT_EQ(holder->get<game::SelectCarFinal>()->SelectCarFinalInt, 6);
+    EXPECT_EQ(w.objectsNamed("Canvas").size(), visit % 2 ? 0u : 1u) << "no canvas outlives its scene";
+    EXPECT_EQ(w.objectsNamed("Wallet").size(), visit % 2 ? 0u : 1u);
+  }
   EXPECT_EQ(tw.errors(), 0u);
 }
 

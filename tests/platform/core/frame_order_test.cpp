@@ -149,6 +149,23 @@ TEST_F(FrameOrderTest, HidingSwitchesOffAndShowingSwitchesOnAgain) {
   EXPECT_EQ(take(), (std::vector<std::string>{"C.disable", "C.enable", "C.update", "C.late"}));
 }
 
+TEST_F(FrameOrderTest, AComponentSwitchedOffBeforeItsFirstFrameNeitherStartsNorTicksUntilSwitchedOn) {
+  md::World& w = *tw.world;
+  auto& early = w.createObject("Early").add<Recorder>();
+  w.createObject("Other").add<Recorder>();
+  early.setEnabled(false);
+  EXPECT_EQ(take(), (std::vector<std::string>{"Early.create", "Early.enable", "Other.create", "Other.enable",
+                                               "Early.disable"}));
+  tw.frames(2);
+  EXPECT_EQ(take(), (std::vector<std::string>{"Other.start", "Other.update", "Other.late", "Other.update",
+                                               "Other.late"}));
+  early.setEnabled(true);
+  tw.frames(1);
+  // Ticks in creation order, ahead of Other, from its first frame on.
+  EXPECT_EQ(take(), (std::vector<std::string>{"Early.enable", "Early.start", "Early.update", "Other.update",
+                                               "Early.late", "Other.late"}));
+}
+
 // Records each advance, and throws when told to.
 class ClockRecorder : public md::ServiceClock {
  public:

@@ -2,9 +2,13 @@
 // and solid collision reports.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "physics_test_support.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
+
+#include <btBulletDynamicsCommon.h>
 
 namespace {
 
@@ -122,6 +126,153 @@ TEST_F(PhysicsWorldTest, KinematicBodyFollowsItsObjectAndCarriesItsColliders) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider, deck.get<md::Collider>());
   expectNear(hit->point, {0, 1.2f, 0});
+}
+
+// Write-back goes parents first: a child body written before its parent would be carried
+// off by the parent's move. The child body joins Bullet first, so Bullet lists it first.
+TEST_F(PhysicsWorldTest, BodiesAreWrittenBackParentsFirst) {
+  md::SceneObject& held = make("Held", {3, 5, 0}, ball(0.5f), nullptr, true);  // still: no gravity, no speed
+  md::SceneObject& carrier = make("Carrier", {0, 5, 0}, box({1, 1, 1}), nullptr, true, {0, 0, 0}, true);
+  held.setParent(&carrier, true);
+  stepTo(10);
+  EXPECT_LT(carrier.position().y, 4.9f);
+  expectNear(held.position(), {3, 5, 0});
+  expectNear(held.localPosition(), md::Vec3(3, 5, 0) - carrier.position());
+}
+
+TEST_F(PhysicsWorldTest, ABodyAtRestIsDrawnWhereItStandsAndIsNotMovedByWaking) {
+  make("Ground", {0, -0.5f, 0}, box({20, 1, 20}));
+  md::SceneObject& crate = make("Crate", {0, 0.6f, 0}, box({1, 1, 1}), nullptr, true, {0, 0, 0}, true);
+  auto& body = *crate.get<md::RigidBody>();
+  stepTo(3);
+  EXPECT_NE(body.previousPosition(), crate.position()) << "falling: drawn between two poses";
+  stepTo(300);  // at rest long enough for Bullet to put it to sleep
+  ASSERT_FALSE(physics->bulletBody(body)->isActive());
+  EXPECT_EQ(body.previousPosition(), crate.position());
+  EXPECT_EQ(body.previousRotation(), crate.rotation());
+  EXPECT_EQ(count("Crate", "collide"), 1);
+  // Woken where it lies, it still touches the ground: no new contact begins.
+  body.setVelocity({0, 0, 0.01f});
+  stepTo(310);
+  EXPECT_EQ(count("Crate", "collide"), 1);
+  // Lifted clear and dropped, it lands anew.
+  crate.setPosition(crate.position() + md::Vec3(0, 0.5f, 0));
+  stepTo(360);
+  EXPECT_EQ(count("Crate", "collide"), 2);
+}
+
+// Surfaces within the touch slop (5 mm) count as touching, so a body the solver lifts by
+// a hair off the ground does not begin its contact again and again. The ball hovers (no
+// gravity) off the ground's edge, diagonally, where Bullet reports how far apart they are;
+// Bullet rounds a box's edges by its collision margin of 4 cm.
+TEST_F(PhysicsWorldTest, SurfacesWithinTheTouchSlopTouch) {
+  constexpr float kMargin = 0.04f;
+  make("Ground", {0, -0.5f, 0}, box({20, 1, 20}));
+  md::SceneObject& b = make("Ball", {20, 0, 0}, ball(0.5f), nullptr, true);
+  struct Gap {
+    float gap;
+    int begins;  // so far
+  };
+  for (const Gap& g : {Gap{0.003f, 1}, Gap{0.008f, 1}, Gap{0.004f, 2}}) {
+    SCOPED_TRACE(g.gap);
+    const float off = (0.5f + kMargin + g.gap) / std::sqrt(2.0f);  // along the diagonal from the rounded edge
+    b.setPosition({10 - kMargin + off, -kMargin + off, 0});
+    stepTo(physics->stepsTaken() + 3);
+    EXPECT_EQ(count("Ball", "collide"), g.begins);
+  }
+}
+
+TEST_F(PhysicsWorldTest, AStaticColliderDeepInTheHierarchyIsWhereItsAncestorsPutIt) {
+  md::World::Batch batch(*world);
+  md::SceneObject& block = batch.create("Block");
+  md::SceneObject& row = batch.create("Row", &block);
+  row.setLocalPosition({0, 0, 1});
+  md::SceneObject& post = batch.create("Post", &row);
+  post.setLocalPosition({2, 0, 0});
+  post.add<md::BoxCollider>().size = {1, 1, 1};
+  post.add<physics_test::ContactLog>();
+  batch.commit();
+  auto hitX = [&](float z) {
+    const auto hit = physics->lineCast({-20, 0, z}, {20, 0, z}, md::PhysicsWorld::kAllLayers);
+    return hit ? hit->point.x : 999.0f;
+  };
+  EXPECT_NEAR(hitX(1), 1.5f, kTol);
+  block.setPosition({10, 0, 0});
+  EXPECT_NEAR(hitX(1), 11.5f, kTol);
+  row.setLocalPosition({0, 0, 5});
+  EXPECT_NEAR(hitX(5), 11.5f, kTol);
+  EXPECT_EQ(hitX(1), 999.0f);
+  // A ball dropped on the post's new place lands on it.
+  make("Ball", {12, 3, 5}, ball(0.5f), nullptr, true, {0, 0, 0}, true);
+  stepTo(100);
+  EXPECT_NEAR(world->find("Ball")->position().y, 1.0f, 0.05f);
+  EXPECT_EQ(count("Post", "collide"), 1);
+}
+
+TEST_F(PhysicsWorldTest, AColliderGivenAnotherParentMovesWithItsNewBody) {
+  md::SceneObject& left = makeBody("Left", {-5, 0, 0}, {0, 0, 1});
+  md::SceneObject& right = makeBody("Right", {5, 0, 0}, {0, 0, -1});
+  md::SceneObject& plate = make("Plate", {0, 0, 0}, box({1, 1, 1}), &left);
+  EXPECT_EQ(plate.get<md::Collider>()->attachedBody(), left.get<md::RigidBody>());
+  stepTo(10);
+  expectNear(plate.position(), {-5, 0, 0.2f});
+  plate.setParent(nullptr, true);  // static scenery now
+  stepTo(20);
+  expectNear(plate.position(), {-5, 0, 0.2f});
+  EXPECT_NEAR(physics->lineCast({-5, 5, 0.2f}, {-5, -5, 0.2f}, md::PhysicsWorld::kAllLayers)->point.y, 0.5f, kTol);
+  plate.setParent(&right, false);  // rides on the right body, at its origin
+  plate.setLocalPosition({0, 0, 0});
+  stepTo(30);
+  EXPECT_EQ(plate.get<md::Collider>()->attachedBody(), right.get<md::RigidBody>());
+  expectNear(plate.position(), right.position());
+  EXPECT_NEAR(right.position().z, -0.6f, kTol);
+  const auto hit = physics->lineCast({5, 5, right.position().z}, {5, -5, right.position().z}, md::PhysicsWorld::kAllLayers);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, plate.get<md::Collider>());
+}
+
+TEST_F(PhysicsWorldTest, ABodySwitchedOffLeavesItsCollidersStandingWhereTheyAre) {
+  md::SceneObject& cart = make("Cart", {0, 0, 0}, box({1, 1, 1}), nullptr, true, {2, 0, 0});
+  make("Pole", {0, 2, 0}, box({0.2f, 2, 0.2f}), &cart);
+  stepTo(10);
+  const float x = cart.position().x;
+  ASSERT_NEAR(x, 0.4f, kTol);
+  cart.get<md::RigidBody>()->setEnabled(false);
+  stepTo(20);
+  EXPECT_EQ(cart.position().x, x);
+  for (const char* name : {"Cart", "Pole"}) {
+    SCOPED_TRACE(name);
+    const md::SceneObject& o = *world->find(name);
+    const auto hit = physics->lineCast(o.position() + md::Vec3(0, 0, -5), o.position() + md::Vec3(0, 0, 5),
+                                       md::PhysicsWorld::kAllLayers);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, o.get<md::Collider>());
+    EXPECT_EQ(hit->collider->attachedBody(), nullptr);
+  }
+  // Hidden and shown again, the cart moves on as a body.
+  cart.setActive(false);
+  cart.setActive(true);
+  cart.get<md::RigidBody>()->setEnabled(true);
+  cart.get<md::RigidBody>()->setVelocity({2, 0, 0});
+  stepTo(30);
+  EXPECT_NEAR(cart.position().x, x + 0.4f, kTol);
+  expectNear(world->find("Pole")->position(), cart.position() + md::Vec3(0, 2, 0));
+}
+
+TEST_F(PhysicsWorldTest, ABulletBodyIsHandedOutReadyWithItsMassAndShape) {
+  md::World::Batch batch(*world);
+  md::SceneObject& o = batch.create("Chassis");
+  auto& body = o.add<md::RigidBody>();
+  body.mass = 4;
+  o.add<md::BoxCollider>().size = {2, 1, 4};
+  batch.commit();
+  btRigidBody* rb = physics->bulletBody(body);
+  ASSERT_NE(rb, nullptr);
+  EXPECT_NE(rb->getBroadphaseHandle(), nullptr) << "in Bullet's world before any step";
+  EXPECT_NEAR(rb->getInvMass(), 0.25f, 1e-6);
+  EXPECT_GT(rb->getLocalInertia().length(), 0);
+  body.setEnabled(false);
+  EXPECT_EQ(physics->bulletBody(body), nullptr);
 }
 
 // -- line casts -------------------------------------------------------------------------------

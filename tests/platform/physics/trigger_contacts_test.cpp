@@ -61,6 +61,17 @@ TEST_F(TriggerContactTest, BallCrossingATriggerBeginsStaysAndEndsOnTheExactSteps
   }
 }
 
+// The step a contact begins reports its begin only: stays start at the next step, so a
+// contact that lasts a single step is heard as a begin and an end.
+TEST_F(TriggerContactTest, TheBeginStepReportsNoStay) {
+  // At 50 m/s the ball moves 1 per step; it overlaps the 0.02 thick gate only at x = -0.25.
+  make("Gate", {0, 0, 0}, box({0.02f, 2, 2}, true));
+  make("Ball", {-5.25f, 0, 0}, ball(0.5f), nullptr, true, {50, 0, 0});
+  stepTo(8);
+  EXPECT_EQ(heardBy("Ball"), (std::vector<Heard>{{5, "begin", "Ball", "Gate"}, {6, "end", "Ball", "Gate"}}));
+  EXPECT_EQ(heardBy("Gate"), (std::vector<Heard>{{5, "begin", "Gate", "Ball"}, {6, "end", "Gate", "Ball"}}));
+}
+
 enum class Act { Hide, SwitchOff, Remove };
 
 struct LeaveCase {
@@ -174,10 +185,13 @@ struct HideCase {
   bool coinFirst;      // created first, so its side is told first
   bool coinHidesSelf;  // else the ball's component hides the coin
   int coinBegins;
+  bool ballHears;  // the coin was still shown when the ball's begin came
 };
 
 class HideWhileReportingTest : public TriggerContactTest, public ::testing::WithParamInterface<HideCase> {};
 
+// A hidden object takes no part in contacts, within a step too: a begin from a coin that
+// its own begin hid is not told, and then neither is an end.
 TEST_P(HideWhileReportingTest, BallHearsBeginThenEndAtTheNextStepAndTheCoinNoEnd) {
   const HideCase& c = GetParam();
   auto makeCoin = [&] {
@@ -192,18 +206,37 @@ TEST_P(HideWhileReportingTest, BallHearsBeginThenEndAtTheNextStepAndTheCoinNoEnd
   stepTo(4);
 
   EXPECT_FALSE(coin->activeSelf());
-  EXPECT_EQ(heardBy("Ball"), (std::vector<Heard>{{1, "begin", "Ball", "Coin"}, {2, "end", "Ball", "Coin"}}));
+  if (c.ballHears)
+    EXPECT_EQ(heardBy("Ball"), (std::vector<Heard>{{1, "begin", "Ball", "Coin"}, {2, "end", "Ball", "Coin"}}));
+  else
+    EXPECT_TRUE(heardBy("Ball").empty());
   EXPECT_EQ(count("Coin", "begin"), c.coinBegins);
   EXPECT_EQ(count("Coin", "end"), 0);
   EXPECT_EQ(count("Coin", "stay"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, HideWhileReportingTest,
-                         ::testing::Values(HideCase{"CoinFirstHidesItself", true, true, 1},
-                                           HideCase{"CoinSecondHidesItself", false, true, 1},
-                                           HideCase{"BallHidesCoinToldFirst", true, false, 1},
-                                           HideCase{"BallToldFirstHidesCoin", false, false, 0}),
+                         ::testing::Values(HideCase{"CoinFirstHidesItself", true, true, 1, false},
+                                           HideCase{"CoinSecondHidesItself", false, true, 1, true},
+                                           HideCase{"BallHidesCoinToldFirst", true, false, 1, true},
+                                           HideCase{"BallToldFirstHidesCoin", false, false, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two colliders of one body reach a trigger in the same step (a vehicle's body and its
+// load bed): the first begin hides the trigger, so the second is not told at all.
+TEST_F(TriggerContactTest, ATriggerHiddenByItsFirstBeginTakesNoPartInTheRestOfTheStep) {
+  md::SceneObject& truck = makeBody("Truck", {0, 0, 0});
+  truck.add<HideOtherOnBegin>();
+  make("Cab", {0, 0, 0.5f}, box({2, 1, 1}), &truck);
+  make("Bed", {0, 0, -0.5f}, box({2, 1, 1}, true), &truck);
+  md::SceneObject& coin = make("Coin", {0, 0, 0}, ball(0.6f, true));
+  stepTo(3);
+  EXPECT_FALSE(coin.activeSelf());
+  EXPECT_EQ(count("Truck", "begin"), 1) << "the truck's side heard one begin, from whichever collider came first";
+  EXPECT_EQ(count("Truck", "end"), 1);
+  EXPECT_EQ(count("Cab", "begin") + count("Bed", "begin"), 1);
+  EXPECT_EQ(count("Coin", "begin"), 0) << "hidden by the truck's begin, told first";
+}
 
 TEST_F(TriggerContactTest, AFaultInOneHookIsLoggedAndTheOthersStillHear) {
   md::SceneObject& gate = make("Gate", {0, 0, 0}, box({2, 2, 2}, true));
