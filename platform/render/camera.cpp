@@ -54,7 +54,7 @@ std::vector<Camera*> Camera::views(const World& world) {
 
 Camera* Camera::main(const World& world) {
   const std::vector<Camera*> all = views(world);
-  return all.empty() ? nullptr : all.front();
+  return all.empty() ? nullptr : all.back();
 }
 
 glm::mat4 Camera::viewAt(const Vec3& position, const Quat& rotation) {

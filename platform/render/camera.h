@@ -34,7 +34,8 @@ class Camera : public Component {
   std::string check() const;
 
   /// The camera the player looks through: of the switched-on cameras not tagged
-  /// "BackCamera", the one of lowest depth (the first made among equals); null for none.
+  /// "BackCamera", the one drawn last (highest depth, the last made among equals), as it
+  /// covers the others (a chase intro's flight over the rig); null for none.
   static Camera* main(const World& world);
   /// Switched-on cameras not tagged "BackCamera", in drawing order: depth, then creation.
   static std::vector<Camera*> views(const World& world);

@@ -578,7 +578,7 @@ void Renderer::snapshot(World& world, float interpolation) {
 
   if (shadows) {
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-    const ViewSetup main = setupFor(*views.front(), aspect, false);
+    const ViewSetup main = setupFor(*views.back(), aspect, false);
     constexpr float kReach = 45;  // metres around the focus that get shadows
     Vec3 focus = main.position + main.forward * (kReach * 0.6f);
     const Vec3 up = std::abs(lightDir.y) > 0.95f ? kForward : kUp;
@@ -679,7 +679,7 @@ void Renderer::snapshot(World& world, float interpolation) {
     const int h = std::max(1, static_cast<int>(std::lround(cam->viewport.height * static_cast<float>(height_))));
     // Viewports are given from the top; GL counts from the bottom.
     const int y = height_ - static_cast<int>(std::lround(cam->viewport.y * static_cast<float>(height_))) - h;
-    drawView(setupFor(*cam, static_cast<float>(w) / static_cast<float>(h), cam == views.front()), x, y, w, h);
+    drawView(setupFor(*cam, static_cast<float>(w) / static_cast<float>(h), cam == views.back()), x, y, w, h);
   }
 
   // ---- UI --------------------------------------------------------------------------------

@@ -64,16 +64,22 @@ TEST_F(CameraTest, TheRayUnderTheScreensCentreRunsAlongTheViewAndOrthographicRay
       << "orthographic size is half the height seen";
 }
 
-TEST_F(CameraTest, TheMainCameraIsTheFirstOneOnThatIsNotTheRearView) {
+TEST_F(CameraTest, TheMainCameraIsTheOneDrawnOnTopThatIsNotTheRearView) {
   EXPECT_EQ(md::Camera::main(*tw.world), nullptr);
   md::Camera& rear = camera("Rear");
   rear.object().setTag("BackCamera");
+  rear.depth = 5;
   EXPECT_EQ(md::Camera::main(*tw.world), nullptr);
+  md::Camera& overlay = camera("Overlay");
+  overlay.depth = 1;
   md::Camera& chase = camera("Chase");
-  md::Camera& top = camera("Top");
+  md::Camera& intro = camera("Intro");
+  EXPECT_EQ(md::Camera::views(*tw.world), (std::vector<md::Camera*>{&chase, &intro, &overlay}));
+  EXPECT_EQ(md::Camera::main(*tw.world), &overlay);
+  overlay.object().setActive(false);
+  EXPECT_EQ(md::Camera::main(*tw.world), &intro) << "of equal depth, the one made last";
+  intro.object().setActive(false);
   EXPECT_EQ(md::Camera::main(*tw.world), &chase);
-  chase.object().setActive(false);
-  EXPECT_EQ(md::Camera::main(*tw.world), &top);
 }
 
 }  // namespace
