@@ -1,6 +1,6 @@
-// A free-driving frame as the desktop runs it, drawn offscreen at 1280 x 720 (Mesa): the
-// game's logic (every step of the frame) and the drawing timed apart, with the draw calls
-// and meshes of the picture. The logic should stay within 5% of the frame and the picture
+// A free-driving frame as the desktop runs it, drawn offscreen at 1280 x 720 (Mesa), the
+// player's vehicle driving in circles under the chase camera: the game's logic (every step
+// of the frame) and the drawing timed apart, with the draw calls and meshes of the picture. The logic should stay within 5% of the frame and the picture
 // under 200 draw calls.
 #include <benchmark/benchmark.h>
 
@@ -34,6 +34,9 @@ void FreeDrivingFrameAt720p(benchmark::State& state) {
   host.start();
   host.world().find("SelectCarFinal")->get<game::SelectCarFinal>()->SelectCarFinalInt = 3;
   host.world().openScene(kFreeDriving);
+  // Throttle and a little steering: the vehicle drives round in circles for as long as it takes.
+  host.world().input().keyDown("W");
+  host.world().input().keyDown("D");
   md::Renderer& renderer = screen->renderer();
   renderer.setFinishEachFrame(true);  // the drawing's time includes the GPU's
   for (int i = 0; i < 30; ++i) {
