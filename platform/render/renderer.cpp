@@ -541,11 +541,11 @@ void Renderer::snapshot(World& world, float interpolation) {
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
 
-  auto drawBatches = [&](const gl::Program& program, const std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
+  // Draws every batch's instances packed in r.gpu with the program in use.
+  auto drawBatches = [&](const std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
     glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.gpu.size() * sizeof(GpuInstance)), r.gpu.data(),
                  GL_STREAM_DRAW);
-    (void)program;
     const auto& batches = r.draws.batches();
     for (std::size_t i = 0; i < batches.size(); ++i) {
       const auto [first, count] = ranges[i];
@@ -605,7 +605,7 @@ void Renderer::snapshot(World& world, float interpolation) {
     glPolygonOffset(2.0f, 4.0f);
     r.depth.use();
     r.depth.set("uLightViewProj", lightViewProj);
-    drawBatches(r.depth, ranges);
+    drawBatches(ranges);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -652,7 +652,7 @@ void Renderer::snapshot(World& world, float interpolation) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? r.shadowMap : 0);
     r.mesh.set("uShadowMap", 0);
-    drawBatches(r.mesh, ranges);
+    drawBatches(ranges);
     glDisable(GL_SCISSOR_TEST);
   };
 
