@@ -260,6 +260,32 @@ Run parseUrl(const Args& a) {
   };
 }
 
+Run parseVibrations(const Args& a) {
+  a.expectCount(1, 1);
+  const int32_t want = parseCount(a[0]);
+  return [want](Session& s) {
+    const md::RecordingDevice* device = s.host().recordingDevice();
+    const long got = device ? device->vibrations() : 0;
+    s.expect(got == want, "expected the device to vibrate " + times(want) + ", got " + times(got));
+  };
+}
+
+Run parseWaits(const Args& a) {
+  a.expectCount(3, 3);
+  const std::string arg = a[0], typeName = a[1];
+  const int32_t want = parseCount(a[2]);
+  return [arg, typeName, want](Session& s) {
+    const md::TypeInfo& type = requireType(s.world(), typeName);
+    md::SceneObject& o = s.object(arg);
+    const md::Component* c = o.get(type);
+    if (!c) throw ScriptError(describeObject(arg, o) + " carries no " + type.name());
+    const long got = c->runningRoutines();
+    auto steps = [](long n) { return std::to_string(n) + (n == 1 ? " timed step" : " timed steps"); };
+    s.expect(got == want, "expected " + type.name() + " on " + describeObject(arg, o) + " with " + steps(want) +
+                              " running, got " + std::to_string(got));
+  };
+}
+
 Run parsePlayed(const Args& a) {
   a.expectCount(2, 2);
   const std::string arg = a[0];
@@ -437,6 +463,8 @@ const std::vector<CommandDef>& expectCommands() {
       {"rotation", "expect rotation OBJECT X Y Z [TOL] | expect rotation OBJECT at OTHER [TOL]", false, parseRotation},
       {"offset", "expect offset OBJECT from OTHER X Y Z [TOL]", false, parseOffset},
       {"url", "expect url \"ADDRESS\" N", false, parseUrl},
+      {"vibrations", "expect vibrations N", false, parseVibrations},
+      {"waits", "expect waits OBJECT TYPE N", false, parseWaits},
       {"played", "expect played OBJECT N", false, parsePlayed},
       {"volume", "expect volume X", false, parseVolume},
       {"pixel", "expect pixel X Y R,G,B TOL", false, parsePixel},

@@ -52,6 +52,8 @@ class Component {
   void start(Routine routine);
   /// Ends every timed step of this component.
   void stopRoutines();
+  /// Timed steps of this component that have started and not yet ended.
+  uint32_t runningRoutines() const { return routineCount_; }
 
   // Hooks, called only by the engine. See docs/frame-order.md for when.
   virtual void onCreate() {}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/runner/runner.h"
+#include "support/temp_dir.h"
 
 namespace mdtest {
 
@@ -27,18 +28,16 @@ class RunnerTest : public ::testing::Test {
   void SetUp() override {
     if (const char* old = std::getenv("MELONDRIVE_DATA")) oldData_ = old;
     setenv("MELONDRIVE_DATA", MD_TEST_DIR "/fixtures/runner", 1);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("md_runner_" + std::string(info->test_suite_name()) + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    // A folder of its own: the same test may run at once in another build tree.
+    scratch_.emplace();
+    dir_ = scratch_->path();
   }
   void TearDown() override {
     if (oldData_)
       setenv("MELONDRIVE_DATA", oldData_->c_str(), 1);
     else
       unsetenv("MELONDRIVE_DATA");
-    std::filesystem::remove_all(dir_);
+    scratch_.reset();
   }
   /// Writes a script into the scratch folder and returns its path.
   std::string script(const std::string& name, const std::string& text) {
@@ -63,6 +62,7 @@ class RunnerTest : public ::testing::Test {
 
  private:
   std::optional<std::string> oldData_;
+  std::optional<TempDir> scratch_;
   std::filesystem::path dir_;
 };
 

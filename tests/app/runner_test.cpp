@@ -52,6 +52,8 @@ expect rotation Marker2 0 0 0
 place Marker2 -1 0 4.5
 expect position Marker2 -1 0 4.5
 expect url "https://example.com" 0
+expect vibrations 0
+expect waits Ding AudioSource 0
 expect log "nothing like this" 0
 frames 3
 press Next
@@ -61,7 +63,7 @@ expect scene 1
 expect text Title "second"
 )");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "30 passed, 0 failed\n");
+  EXPECT_EQ(r.out, "32 passed, 0 failed\n");
   EXPECT_EQ(r.code, app::kRunPassed);
 }
 
@@ -77,6 +79,8 @@ expect shown Hidden yes
 expect played Ding 1
 expect log error "boom" 1
 expect scene 0
+expect vibrations 2
+expect waits Ding AudioSource 1
 )");
   const auto r = run({file});
   const std::string expected[] = {
@@ -88,9 +92,11 @@ expect scene 0
       file + ":8: expected Hidden shown, got hidden\n",
       file + ":9: expected Ding played 1 time, got 0 times\n",
       file + ":10: expected error log line \"boom\" 1 time, got 0 times\n",
+      file + ":12: expected the device to vibrate 2 times, got 0 times\n",
+      file + ":13: expected AudioSource on Ding with 1 timed step running, got 0\n",
   };
   for (const auto& line : expected) EXPECT_NE(r.out.find(line), std::string::npos) << line << "in:\n" << r.out;
-  EXPECT_NE(r.out.find("\n1 passed, 8 failed\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n1 passed, 10 failed\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.code, app::kRunFailed);
 }
 
