@@ -67,7 +67,9 @@ TEST_F(PendingMoneyTest, TheDeliveryPaysThePayTable) {
     EXPECT_EQ(v.pending->pendingmoney, c.pendingAfter);
     EXPECT_EQ(v.wallet->Cash, 1000 + c.paid);
     EXPECT_EQ(v.tw.store.writes(), c.storeWrites);
-    if (c.storeWrites > 0) EXPECT_EQ(v.tw.store.getInt("Cash", 0), 1000 + c.paid);
+    if (c.storeWrites > 0) {
+      EXPECT_EQ(v.tw.store.getInt("Cash", 0), 1000 + c.paid);
+    }
   }
 }
 
