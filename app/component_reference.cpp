@@ -28,6 +28,7 @@ std::string defaultOf(const md::TypeInfo& type, const md::FieldInfo& field) {
     std::string operator()(float f) const { return number(f); }
     std::string operator()(bool b) const { return b ? "true" : "false"; }
     std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+    std::string operator()(const md::Vec2& p) const { return "[" + number(p.x) + ", " + number(p.y) + "]"; }
     std::string operator()(const md::Vec3& p) const {
       return "[" + number(p.x) + ", " + number(p.y) + ", " + number(p.z) + "]";
     }

@@ -62,7 +62,8 @@ GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.
   md::Services services;
   services.store = store_.get();
   services.log = &log_;
-  services.device = device_.get();
+  deviceInUse_ = options.device ? options.device : device_.get();
+  services.device = deviceInUse_;
   services.settings = &settings_;
   if (options.audio) audio_ = options.audio;
   services.audio = audio_;

@@ -30,6 +30,8 @@ struct HostOptions {
   md::PreferenceStore* store = nullptr;
   /// The sound output (the desktop's); null: a recording, silent one.
   md::Audio* audio = nullptr;
+  /// The device services (the desktop's, shaking the view); null: as `headless` says.
+  md::Device* device = nullptr;
   /// How long the store file waits for another program's lock.
   md::StoreWaits storeWaits;
 };
@@ -58,6 +60,8 @@ class GameHost {
   md::SimulatedBannerAds& bannerAds() { return *bannerAds_; }
   /// The recording device of a headless host (null otherwise).
   md::RecordingDevice* recordingDevice() { return recording_; }
+  /// The device services the world uses.
+  md::Device& device() { return *deviceInUse_; }
   /// Receives every write to the store from now on (one listener; empty to stop).
   void setStoreListener(StoreListener listener) { storeListener_ = std::move(listener); }
   /// Tells what opening the store took, if anything (one error line), and opens scene 0.
@@ -79,6 +83,7 @@ class GameHost {
   std::string storeNotice_;
   std::unique_ptr<md::PreferenceStore> store_;       // observes the backing store's writes
   std::unique_ptr<md::Device> device_;
+  md::Device* deviceInUse_ = nullptr;
   md::RecordingDevice* recording_ = nullptr;
   std::unique_ptr<md::SimulatedVideoAds> videoAds_;
   std::unique_ptr<md::SimulatedBannerAds> bannerAds_;

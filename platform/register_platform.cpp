@@ -2,13 +2,19 @@
 
 #include "platform/animation/pose_animation.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/engine_sound.h"
 #include "platform/core/registry.h"
 #include "platform/render/camera.h"
+#include "platform/render/directional_light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/sky.h"
+#include "platform/render/smooth_follow.h"
 #include "platform/ui/button.h"
+#include "platform/ui/panel.h"
 #include "platform/ui/drag_area.h"
 #include "platform/ui/key_shortcut.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace md {
 
@@ -20,11 +26,17 @@ void registerViewTypes(TypeRegistry& registry);     // platform/view/register_vi
 void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Text>("Text");
   registry.add<Button>("Button");
+  registry.add<UIRect>("UIRect");
+  registry.add<Panel>("Panel");
+  registry.add<AudioSource>("AudioSource");
+  registry.add<EngineSound>("EngineSound");
   registry.add<DragArea>("DragArea");
   registry.add<KeyShortcut>("KeyShortcut");
-  registry.add<AudioSource>("AudioSource");
   registry.add<Camera>("Camera");
   registry.add<MeshRenderer>("MeshRenderer");
+  registry.add<DirectionalLight>("DirectionalLight");
+  registry.add<Sky>("Sky");
+  registry.add<SmoothFollow>("SmoothFollow");
   registry.add<PoseAnimation>("PoseAnimation");
   registerPhysicsTypes(registry);
   registerTrackTypes(registry);

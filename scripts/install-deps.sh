@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing (clang 16 and
 # its runtime libraries build the fuzz targets: libFuzzer with the sanitizers; llvm 16's
-# symbolizer names the source lines in their reports).
+# symbolizer names the source lines in their reports). The desktop game needs SDL2 and
+# SDL2_mixer, OpenGL and EGL with Mesa's drivers (llvmpipe draws where there is no GPU, and
+# offscreen for the rendering tests), stb (fonts, images, PNG screenshots), tinyobjloader
+# and the DejaVu font; its window test runs in Xvfb driven by xdotool.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config ccache
           libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
-          clang-16 libclang-rt-16-dev llvm-16)
+          clang-16 libclang-rt-16-dev llvm-16
+          libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl-dev libegl-dev
+          libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libstb-dev libtinyobjloader-dev
+          fonts-dejavu-core xvfb xdotool)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the game: installs what is missing, builds, then runs melondrive with the given
-# arguments (none: the demo scenario with its transcript).
+# arguments (none: the game in a window, on the main menu).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"

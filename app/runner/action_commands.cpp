@@ -150,6 +150,12 @@ Run parseDrive(const Args& a) {
   };
 }
 
+Run parseScreenshot(const Args& a) {
+  a.expectCount(1, 1);
+  const std::string file = a[0];
+  return [file](Session& s) { s.drawScreen("screenshot").save(file); };
+}
+
 }  // namespace
 
 const std::vector<CommandDef>& actionCommands() {
@@ -166,6 +172,7 @@ const std::vector<CommandDef>& actionCommands() {
       {"rotate", "rotate OBJECT X Y Z", true, parseRotate},
       {"velocity", "velocity OBJECT X Y Z", true, parseVelocity},
       {"drive", "drive OBJECT ROUTE [CRUISE_KMH [CORNER_KMH]]", true, parseDrive},
+      {"screenshot", "screenshot FILE.png", true, parseScreenshot},
       {"ad",
        "ad ready PLACEMENT yes|no | ad outcome PLACEMENT finished|skipped|failed|other | ad finish | ad skip | "
        "ad load banner|bannerInterstitial succeeds|fails MESSAGE | ad press banner|bannerInterstitial | "

@@ -1,5 +1,7 @@
 // The forms of `expect`: each counts as one expectation and, when it fails, prints what
 // was expected and what was found.
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "app/runner/command_table.h"
@@ -306,6 +308,80 @@ Run parseVolume(const Args& a) {
   };
 }
 
+// "R,G,B", each a whole number 0..255.
+Rgb parseRgb(const std::string& text) {
+  const std::string why = "'" + text + "' is not a colour R,G,B of whole numbers 0 to 255";
+  md::Vec3 v;
+  try {
+    v = parseVec3(text);
+  } catch (const ScriptError&) {
+    throw ScriptError(why);
+  }
+  for (float c : {v.x, v.y, v.z})
+    if (c < 0 || c > 255 || c != static_cast<float>(static_cast<int>(c))) throw ScriptError(why);
+  return {static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.z)};
+}
+
+int parseTolerance(const std::string& text) {
+  const int32_t t = parseInt(text);
+  if (t < 0 || t > 255) throw ScriptError("tolerance '" + text + "' must be 0 to 255");
+  return t;
+}
+
+int channelDistance(const Rgb& a, const Rgb& b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+std::string rgbText(const Rgb& c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
+
+Run parsePixel(const Args& a) {
+  a.expectCount(4, 4);
+  const int x = parseCount(a[0]), y = parseCount(a[1]);
+  const Rgb want = parseRgb(a[2]);
+  const int tolerance = parseTolerance(a[3]);
+  return [x, y, want, tolerance](Session& s) {
+    const Screen& screen = s.drawScreen("expect pixel");
+    if (x >= screen.width() || y >= screen.height())
+      throw ScriptError("pixel " + std::to_string(x) + "," + std::to_string(y) + " lies outside the " +
+                        std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " screen");
+    const Rgb got = screen.pixel(x, y);
+    s.expect(channelDistance(got, want) <= tolerance, "expected pixel " + std::to_string(x) + "," + std::to_string(y) +
+                                                          " within " + std::to_string(tolerance) + " of " +
+                                                          rgbText(want) + ", got " + rgbText(got));
+  };
+}
+
+// A region differs from a colour when at least one pixel in 50 is farther from it than the
+// tolerance: a few stray pixels of an edge do not count, an object does.
+constexpr int kRegionTolerance = 24;
+constexpr double kRegionShare = 0.02;
+
+Run parseRegion(const Args& a) {
+  a.expectCount(6, 7);
+  if (a[4] != "differs-from") throw ScriptError("usage: " + a.usage);
+  const int x = parseCount(a[0]), y = parseCount(a[1]), w = parseCount(a[2]), h = parseCount(a[3]);
+  if (w == 0 || h == 0) throw ScriptError("a region needs a width and a height above 0");
+  const Rgb colour = parseRgb(a[5]);
+  const int tolerance = a.size() == 7 ? parseTolerance(a[6]) : kRegionTolerance;
+  return [x, y, w, h, colour, tolerance](Session& s) {
+    const Screen& screen = s.drawScreen("expect region");
+    if (x + w > screen.width() || y + h > screen.height())
+      throw ScriptError("region " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                        std::to_string(h) + " reaches outside the " + std::to_string(screen.width()) + "x" +
+                        std::to_string(screen.height()) + " screen");
+    long differing = 0;
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i)
+        if (channelDistance(screen.pixel(i, j), colour) > tolerance) ++differing;
+    const double share = static_cast<double>(differing) / (static_cast<double>(w) * h);
+    s.expect(share >= kRegionShare, "expected region " + std::to_string(x) + "," + std::to_string(y) + " " +
+                                        std::to_string(w) + "x" + std::to_string(h) + " to differ from " +
+                                        rgbText(colour) + ", got " + std::to_string(differing) + " of " +
+                                        std::to_string(static_cast<long>(w) * h) + " pixels farther than " +
+                                        std::to_string(tolerance));
+  };
+}
+
 Run parseSpeed(const Args& a) {
   a.expectCount(3, 3);
   const std::string arg = a[0];
@@ -391,6 +467,8 @@ const std::vector<CommandDef>& expectCommands() {
       {"waits", "expect waits OBJECT TYPE N", false, parseWaits},
       {"played", "expect played OBJECT N", false, parsePlayed},
       {"volume", "expect volume X", false, parseVolume},
+      {"pixel", "expect pixel X Y R,G,B TOL", false, parsePixel},
+      {"region", "expect region X Y W H differs-from R,G,B [TOL]", false, parseRegion},
       {"speed", "expect speed OBJECT MIN MAX", false, parseSpeed},
       {"upright", "expect upright OBJECT yes|no", false, parseUpright},
       {"near", "expect near A B METRES", false, parseNear},

@@ -34,6 +34,7 @@ md::FieldValue parseFieldValue(const md::World& world, const md::FieldInfo& fiel
     case md::FieldKind::Float: return parseFloat(text);
     case md::FieldKind::Bool: return parseBool(text);
     case md::FieldKind::String: return text;
+    case md::FieldKind::Vec2: return parseVec2(text);
     case md::FieldKind::Vec3: return parseVec3(text);
     case md::FieldKind::Color: return parseColor(text);
     case md::FieldKind::Object:
@@ -65,6 +66,10 @@ bool fieldEquals(const md::World& world, const md::FieldInfo& field, const md::F
     case md::FieldKind::Float: return numberEquals(std::get<float>(actual), expected, false);
     case md::FieldKind::Bool: return std::get<bool>(actual) == parseBool(expected);
     case md::FieldKind::String: return std::get<std::string>(actual) == expected;
+    case md::FieldKind::Vec2: {
+      const md::Vec2 a = std::get<md::Vec2>(actual), e = parseVec2(expected);
+      return near(a.x, e.x, kNumberTolerance) && near(a.y, e.y, kNumberTolerance);
+    }
     case md::FieldKind::Vec3: {
       const md::Vec3 a = std::get<md::Vec3>(actual), e = parseVec3(expected);
       return near(a.x, e.x, kNumberTolerance) && near(a.y, e.y, kNumberTolerance) && near(a.z, e.z, kNumberTolerance);
@@ -102,6 +107,7 @@ std::string formatFieldValue(const md::FieldValue& value) {
     std::string operator()(float v) const { return formatNumber(v); }
     std::string operator()(bool v) const { return formatBool(v); }
     std::string operator()(const std::string& v) const { return "\"" + v + "\""; }
+    std::string operator()(const md::Vec2& v) const { return formatVec2(v); }
     std::string operator()(const md::Vec3& v) const { return formatVec3(v); }
     std::string operator()(const md::Color& v) const { return formatColor(v); }
     std::string operator()(md::SceneObject* v) const { return v ? v->path() : kNone; }

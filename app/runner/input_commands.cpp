@@ -57,6 +57,16 @@ Run parseRelease(const Args& a) {
 }
 
 Run parsePointer(const Args& a) {
+  if (!a.words.empty() && a[0] == "click") {
+    a.expectCount(3, 3);
+    const md::Vec2 at{static_cast<float>(parseNumber(a[1])), static_cast<float>(parseNumber(a[2]))};
+    // A click at a screen point lands where the layout (or a line cast) puts it, as the mouse's would.
+    return [at](Session& s) {
+      s.pointers().move(kScriptPointer, at);
+      s.pointers().down(kScriptPointer, at);
+      s.pointers().up(kScriptPointer, at);
+    };
+  }
   a.expectCount(2, 2);
   if (a[0] != "down" && a[0] != "up") throw ScriptError("usage: " + a.usage);
   return pointerAt(a[1], a[0] == "down");
@@ -76,7 +86,7 @@ const std::vector<CommandDef>& inputCommands() {
       {"key", "key NAME down|up", true, parseKey},
       {"hold", "hold OBJECT", true, parseHold},
       {"release", "release OBJECT", true, parseRelease},
-      {"pointer", "pointer down|up OBJECT", true, parsePointer},
+      {"pointer", "pointer down|up OBJECT | pointer click X Y", true, parsePointer},
       {"drag", "drag OBJECT DX DY", true, parseDrag},
   };
   return table;

@@ -15,6 +15,9 @@ struct RunOptions {
   std::string settingsPath;        ///< settings merged over the shipped defaults; empty: defaults only
   double fps = 60;                 ///< frames per second of game time (fixed frame time 1/fps)
   bool transcript = false;         ///< also tell what happened: scenes opened, values stored, actions
+  bool render = false;             ///< draw pictures (screenshots, pixel checks) offscreen with OpenGL
+  int width = 1280;                ///< the screen scripts see: pointer clicks, layout and pictures
+  int height = 720;
 };
 
 /// Frame rates a run accepts: below the lowest, physics would not keep up with game time

@@ -25,7 +25,11 @@ Session::Session(const RunOptions& options, std::ostream& out, std::ostream& err
       frameTime_(static_cast<float>(1.0 / options.fps)),
       transcript_(options.transcript ? &out : nullptr) {}
 
-Session::~Session() { host_.reset(); }
+Session::~Session() {
+  pointers_.reset();
+  host_.reset();
+  screen_.reset();
+}
 
 void Session::beginScript(const std::string& file) {
   host_.reset();
@@ -43,6 +47,7 @@ void Session::restart() {
 
 void Session::launch() {
   // The old program is gone before the new one opens the same store file.
+  pointers_.reset();
   host_.reset();
   fingers_.clear();
   HostOptions ho;
@@ -64,13 +69,25 @@ void Session::launch() {
   host_->setStoreListener([this](const std::string& key, int32_t value) { transcript_.stored(key, value); });
   host_->world().setSceneOpenedListener(
       [this](int index) { transcript_.sceneOpened(index, host_->scenes().file(index)); });
+  pointers_ = std::make_unique<md::PointerRouter>(host_->world());
+  pointers_->setScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
   host_->start();
+}
+
+Screen& Session::drawScreen(const char* command) {
+  if (!options_.render) throw ScriptError(std::string("'") + command + "' needs pictures: run with --render");
+  if (!screen_) screen_ = std::make_unique<Screen>(options_.width, options_.height);
+  screen_->draw(world(), pointers_->hovered());
+  return *screen_;
 }
 
 md::SceneObject& Session::object(const std::string& arg) { return resolveObject(world(), arg); }
 
 void Session::runFrames(long n) {
-  for (long i = 0; i < n; ++i) host_->frame(frameTime_);
+  for (long i = 0; i < n; ++i) {
+    host_->frame(frameTime_);
+    pointers_->frameDone();
+  }
 }
 
 void Session::runSeconds(double s, const std::function<bool()>& done) {
@@ -84,6 +101,7 @@ void Session::runSeconds(double s, const std::function<bool()>& done) {
     if (++frames > kMaxFrames)
       throw ScriptError("seconds " + formatNumber(s) + " did not pass within " + std::to_string(kMaxFrames) + " frames");
     host_->frame(frameTime_);
+    pointers_->frameDone();
     const md::Time& t = world().time();
     passed += t.deltaTime > 0 ? t.deltaTime : t.unscaledDeltaTime;
   }

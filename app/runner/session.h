@@ -11,7 +11,9 @@
 
 #include "app/game_host.h"
 #include "app/runner/runner.h"
+#include "app/runner/screen.h"
 #include "app/runner/transcript.h"
+#include "platform/input/pointer_router.h"
 #include "platform/store/memory_store.h"
 
 namespace app {
@@ -44,6 +46,10 @@ class Session {
   void runSeconds(double s, const std::function<bool()>& done = {});
   /// Counts an expectation; when it failed prints "FILE:LINE: <failure>".
   void expect(bool ok, const std::string& failure);
+  /// Pointers on the script's screen (clicks at screen points), for the running program.
+  md::PointerRouter& pointers() { return *pointers_; }
+  /// The picture of the world, drawn now; a ScriptError when the run has no --render.
+  Screen& drawScreen(const char* command);
   /// Where actions, scenes and stored values are told.
   Transcript& transcript() { return transcript_; }
   /// The finger that holds `object`: the one already on it, else a new one, so a script can
@@ -67,6 +73,8 @@ class Session {
   Transcript transcript_;
   std::unique_ptr<md::MemoryStore> memory_;  // the "device" store of a run without a store file
   std::unique_ptr<GameHost> host_;
+  std::unique_ptr<md::PointerRouter> pointers_;
+  std::unique_ptr<Screen> screen_;  // one for the whole run: opening a context is slow
   std::vector<std::pair<md::ObjectRef, int>> fingers_;  // held objects and their fingers
   std::string file_;
   int line_ = 0;

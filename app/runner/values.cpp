@@ -69,6 +69,12 @@ bool parseBool(const std::string& text) {
   throw ScriptError("'" + text + "' is not yes, no, true or false");
 }
 
+md::Vec2 parseVec2(const std::string& text) {
+  const auto parts = splitCommas(text);
+  if (parts.size() != 2) throw ScriptError("'" + text + "' is not a vector x,y");
+  return {static_cast<float>(parseNumber(parts[0])), static_cast<float>(parseNumber(parts[1]))};
+}
+
 md::Vec3 parseVec3(const std::string& text) {
   const auto parts = splitCommas(text);
   if (parts.size() != 3) throw ScriptError("'" + text + "' is not a vector x,y,z");
@@ -92,6 +98,8 @@ std::string formatNumber(double value) {
   const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
   return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
 }
+
+std::string formatVec2(const md::Vec2& v) { return formatNumber(v.x) + "," + formatNumber(v.y); }
 
 std::string formatVec3(const md::Vec3& v) {
   return formatNumber(v.x) + "," + formatNumber(v.y) + "," + formatNumber(v.z);

@@ -19,6 +19,8 @@ float parseFloat(const std::string& text);
 double parseNonNegative(const std::string& text);
 /// yes, no, true or false.
 bool parseBool(const std::string& text);
+/// Two numbers separated by commas: "x,y".
+md::Vec2 parseVec2(const std::string& text);
 /// Three numbers separated by commas: "x,y,z".
 md::Vec3 parseVec3(const std::string& text);
 /// Four numbers separated by commas: "r,g,b,a".
@@ -27,6 +29,8 @@ md::Color parseColor(const std::string& text);
 /// The shortest text that reads back as `value`.
 std::string formatNumber(float value);
 std::string formatNumber(double value);
+/// "x,y".
+std::string formatVec2(const md::Vec2& v);
 /// "x,y,z".
 std::string formatVec3(const md::Vec3& v);
 /// "r,g,b,a".

@@ -1,14 +1,25 @@
 // The engine's audio: the master volume (global, it outlives scene changes) and the output
-// that audio sources start clips on. This base output is silent; the desktop plays sound,
-// tests and the scenario runner record what was started.
+// that audio sources start clips on: one-shot clips, and looping voices whose pitch and
+// volume follow the game (an engine, a siren). This base output is silent but keeps the
+// state of its loops; the desktop plays sound (SdlAudio), tests and the scenario runner
+// record what was started.
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace md {
 
 class Audio {
  public:
+  /// A looping voice, 1 and up; 0 is none.
+  using Voice = int;
+  struct Loop {
+    std::string clip;
+    float pitch = 1;   ///< playback speed, 1 as made
+    float volume = 1;  ///< 0..1, before the master volume
+  };
+
   virtual ~Audio() = default;
   /// Master volume, 0..1.
   float masterVolume() const { return masterVolume_; }
@@ -16,9 +27,19 @@ class Audio {
   void setMasterVolume(float volume);
   /// Starts `clip` from its beginning (the silent output does nothing).
   virtual void startClip(const std::string& clip) { (void)clip; }
+  /// Starts `clip` repeating at `pitch` and `volume` until stopped.
+  virtual Voice startLoop(const std::string& clip, float pitch, float volume);
+  /// Changes a loop's pitch (clamped to 0.25..4) and volume (0..1); an unknown voice is ignored.
+  virtual void setLoop(Voice voice, float pitch, float volume);
+  /// Stops a loop; an unknown voice is ignored.
+  virtual void stopLoop(Voice voice);
+  /// The loops playing now, by voice.
+  const std::map<Voice, Loop>& loops() const { return loops_; }
 
  private:
   float masterVolume_ = 1;
+  std::map<Voice, Loop> loops_;
+  Voice nextVoice_ = 1;
 };
 
 /// A silent output that counts the clips started (tests and headless runs).

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/math.h"
 
@@ -28,5 +29,9 @@ class Template {
 };
 
 using TemplateRef = std::shared_ptr<const Template>;
+
+/// True for a file name a scene may give for a shipped asset (a model, an image): letters,
+/// digits, '_' and '-' then `extension` (".obj"), no folders, so it stays inside its folder.
+bool isAssetFileName(std::string_view name, std::string_view extension);
 
 }  // namespace md

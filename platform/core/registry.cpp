@@ -11,6 +11,7 @@ const char* describeKind(FieldKind kind) {
     case FieldKind::Float: return "a number";
     case FieldKind::Bool: return "true or false";
     case FieldKind::String: return "a string";
+    case FieldKind::Vec2: return "a vector [x, y]";
     case FieldKind::Vec3: return "a vector [x, y, z]";
     case FieldKind::Color: return "a colour [r, g, b, a]";
     case FieldKind::Object: return "an object name";

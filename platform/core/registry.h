@@ -27,13 +27,13 @@ namespace md {
 class SceneObject;
 class TypeRegistry;
 
-enum class FieldKind { Int, Float, Bool, String, Vec3, Color, Object, Component, Template, Material, Custom };
+enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Object, Component, Template, Material, Custom };
 
 /// Human name of a field kind, for messages ("a whole number", ...).
 const char* describeKind(FieldKind kind);
 
 /// A field value on its way in or out of a component.
-using FieldValue = std::variant<int32_t, float, bool, std::string, Vec3, Color, SceneObject*, Component*,
+using FieldValue = std::variant<int32_t, float, bool, std::string, Vec2, Vec3, Color, SceneObject*, Component*,
                                 TemplateRef, Material*>;
 
 /// Looks up what a reference names while a scene or template is being built.
@@ -145,6 +145,7 @@ template <> struct FieldTraits<int32_t> { static constexpr FieldKind kind = Fiel
 template <> struct FieldTraits<float> { static constexpr FieldKind kind = FieldKind::Float; };
 template <> struct FieldTraits<bool> { static constexpr FieldKind kind = FieldKind::Bool; };
 template <> struct FieldTraits<std::string> { static constexpr FieldKind kind = FieldKind::String; };
+template <> struct FieldTraits<Vec2> { static constexpr FieldKind kind = FieldKind::Vec2; };
 template <> struct FieldTraits<Vec3> { static constexpr FieldKind kind = FieldKind::Vec3; };
 template <> struct FieldTraits<Color> { static constexpr FieldKind kind = FieldKind::Color; };
 template <> struct FieldTraits<ObjectRef> { static constexpr FieldKind kind = FieldKind::Object; };

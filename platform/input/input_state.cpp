@@ -43,6 +43,7 @@ void InputState::clear() {
   held_.clear();
   pressed_.clear();
   released_.clear();
+  claimed_.clear();
   pointerEvents_.clear();
   drags_.clear();
   holds_.clear();
@@ -61,9 +62,16 @@ std::vector<SceneObject*> InputState::heldObjects() const {
   return out;
 }
 
+bool InputState::claim(std::string_view key) {
+  if (!pressed(key) || contains(claimed_, key)) return false;
+  claimed_.emplace_back(key);
+  return true;
+}
+
 void InputState::beginFrame() {
   pressed_.clear();
   released_.clear();
+  claimed_.clear();
   for (KeyChange& k : queuedKeys_) {
     if (k.down) {
       if (!contains(held_, k.key)) {

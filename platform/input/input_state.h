@@ -61,6 +61,9 @@ class InputState {
   const std::vector<DragEvent>& drags() const { return drags_; }
   /// Objects a pointer is held down on (pressed and not yet released).
   std::vector<SceneObject*> heldObjects() const;
+  /// True for the first caller in a frame that the key went down in: controls bound to the
+  /// same key (pause and resume on Escape) take one press between them, not one each.
+  bool claim(std::string_view key);
 
   /// True for a key name this state knows (the names above).
   static bool isKeyName(std::string_view key);
@@ -80,6 +83,7 @@ class InputState {
   std::vector<std::string> held_;
   std::vector<std::string> pressed_;
   std::vector<std::string> released_;
+  std::vector<std::string> claimed_;
   std::vector<PointerEvent> pointerEvents_;
   std::vector<DragEvent> drags_;
   struct Hold {

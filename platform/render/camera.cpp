@@ -1,9 +1,12 @@
 #include "platform/render/camera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/fault.h"
+#include "platform/core/world.h"
 
 namespace md {
 
@@ -38,6 +41,45 @@ std::string Camera::check() const {
   if (!inside) return "field 'viewport' must lie inside the screen: x, y at least 0, width and height above 0, "
                       "x + width and y + height at most 1";
   return {};
+}
+
+std::vector<Camera*> Camera::views(const World& world) {
+  std::vector<Camera*> out;
+  if (const TypeInfo* type = world.registry().find(typeid(Camera)))
+    for (Component* c : world.componentsOf(*type))
+      if (c->isLive() && c->object().tag() != "BackCamera") out.push_back(static_cast<Camera*>(c));
+  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return out;
+}
+
+Camera* Camera::main(const World& world) {
+  const std::vector<Camera*> all = views(world);
+  return all.empty() ? nullptr : all.back();
+}
+
+glm::mat4 Camera::viewAt(const Vec3& position, const Quat& rotation) {
+  // The world's axes are right, up, forward (+x, +y, +z: left-handed); a GL view looks
+  // down -z, so the view mirrors z. The mirror flips winding: the renderer culls accordingly.
+  const glm::mat4 pose = glm::translate(glm::mat4(1), position) * glm::mat4_cast(rotation);
+  return glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(pose);
+}
+
+glm::mat4 Camera::projection(float aspect) const {
+  if (orthographic) {
+    const float h = orthographicSize, w = orthographicSize * aspect;
+    return glm::ortho(-w, w, -h, h, nearClip, farClip);
+  }
+  return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+std::pair<Vec3, Vec3> Camera::rayThrough(Vec2 point, float aspect) const {
+  const glm::mat4 inv = glm::inverse(projection(aspect) * view());
+  const float x = point.x * 2 - 1, y = 1 - point.y * 2;
+  auto unproject = [&](float z) {
+    const glm::vec4 p = inv * glm::vec4(x, y, z, 1);
+    return Vec3(p) / p.w;
+  };
+  return {unproject(-1), unproject(1)};
 }
 
 }  // namespace md

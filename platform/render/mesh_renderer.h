@@ -1,7 +1,7 @@
-// What an object looks like: a primitive shape of a size, drawn with a shared material. A
-// material is shared by name for the whole run, so a colour set on it (a paint job) shows
-// on every object drawn with it, in this scene and the next. Headless it is data; the
-// desktop renderer draws it.
+// What an object looks like: a primitive shape of a size, or a model file of ours, drawn
+// with a shared material. A material is shared by name for the whole run, so a colour set
+// on it (a paint job) shows on every object drawn with it, in this scene and the next.
+// Headless it is data; the desktop renderer draws it.
 #pragma once
 
 #include <string>
@@ -15,15 +15,22 @@ namespace md {
 
 class MeshRenderer : public Component {
  public:
-  /// Fields are documented at registration (docs/components.md).
+  /// Scene-file fields are documented at registration (docs/components.md).
   static void describe(TypeBuilder<MeshRenderer>& t);
 
   /// True for the shapes a renderer can draw.
   static bool knownShape(const std::string& shape);
+  /// True for a model name a scene may give: an OBJ file name under models/, no folders.
+  static bool isModelName(const std::string& name);
+  /// The colour it is drawn in: its material's main colour, white without one.
+  Color color() const { return material ? material->color : Color{}; }
 
   std::string shape = "box";
   Vec3 size{1, 1, 1};
   Material* material = nullptr;
+  std::string model;
+  Vec3 center{0, 0, 0};
+  bool castShadows = true;
 };
 
 }  // namespace md

@@ -26,6 +26,7 @@ FieldValue plainValue(FieldKind kind, const nlohmann::json& v) {
     case FieldKind::Float: return v.get<float>();
     case FieldKind::Bool: return v.get<bool>();
     case FieldKind::String: return v.get<std::string>();
+    case FieldKind::Vec2: return Vec2{v[0].get<float>(), v[1].get<float>()};
     case FieldKind::Vec3: return Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     case FieldKind::Color:
       return Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
@@ -35,7 +36,7 @@ FieldValue plainValue(FieldKind kind, const nlohmann::json& v) {
 
 bool isPlain(FieldKind kind) {
   return kind == FieldKind::Int || kind == FieldKind::Float || kind == FieldKind::Bool || kind == FieldKind::String ||
-         kind == FieldKind::Vec3 || kind == FieldKind::Color;
+         kind == FieldKind::Vec2 || kind == FieldKind::Vec3 || kind == FieldKind::Color;
 }
 }  // namespace
 

@@ -403,6 +403,7 @@ class Parser {
       case FieldKind::Float: return v.is_number();
       case FieldKind::Bool: return v.is_boolean();
       case FieldKind::String: return v.is_string();
+      case FieldKind::Vec2: return isVec(v, 2);
       case FieldKind::Vec3: return isVec(v, 3);
       case FieldKind::Color: return isVec(v, 3) || isVec(v, 4);
       case FieldKind::Object:
@@ -419,6 +420,7 @@ class Parser {
     switch (f.kind) {
       case FieldKind::Int: return jsonInt32(v) ? "" : outOfRange(v, FieldKind::Int);
       case FieldKind::Float:
+      case FieldKind::Vec2:
       case FieldKind::Vec3:
       case FieldKind::Color:
         if (const json* bad = beyondFloat(v)) return outOfRange(*bad, FieldKind::Float);

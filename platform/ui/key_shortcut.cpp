@@ -19,10 +19,13 @@ void KeyShortcut::describe(TypeBuilder<KeyShortcut>& t) {
 }
 
 void KeyShortcut::onUpdate() {
-  if (!world().input().pressed(key)) return;
+  InputState& input = world().input();
+  if (!input.pressed(key)) return;
   Button* button = object().get<Button>();
   if (!button) throw Fault("object '" + object().path() + "' carries no Button");
-  button->press();
+  // Only a press that can act takes the key, and two controls on one key (pause and resume
+  // on Escape) share each press: the first that can act takes it.
+  if (button->isLive() && button->pressable && input.claim(key)) button->press();
 }
 
 }  // namespace md

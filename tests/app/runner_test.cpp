@@ -117,7 +117,7 @@ TEST_F(RunnerTest, ScriptFaultsStopTheRunWithFileAndLine) {
       {"press Label", "'Label' is ambiguous: 2 objects have that name"},
       {"press Nobody", "no object named 'Nobody'"},
       {"press Panel/Label", "Panel/Label carries no Button"},
-      {"call Ding AudioSource.Stop", "AudioSource has no operation 'Stop'"},
+      {"call Ding AudioSource.Rewind", "AudioSource has no operation 'Rewind'"},
       {"call Ding Nonsense.Play", "unknown component type 'Nonsense'"},
       {"set Ding AudioSource.length loud", "'loud' is not a number"},
       {"set PlayDing Button.onPress none", "field 'onPress' holds a structured value, which scenarios cannot use"},

@@ -11,33 +11,38 @@ namespace worldgen {
 
 namespace {
 
+// The showroom camera looks at the podium from the front right (scenes/car_selection.json,
+// ShowroomCamera at (5.6, 2.9, 7.4)): the back wall and the lamps stand round the far side.
+constexpr double kAwayFromCamera = 217;  // heading from the podium away from the camera
+
 json showroomStage() {
   json stage = object("ShowroomStage");
-  child(stage, shownBox("Floor", {0, -0.05, 0}, {}, {40, 0.1, 40}, "StageFloor"));
+  child(stage, shownBox("Floor", {0, -0.06, 0}, {}, {40, 0.1, 40}, "StageFloor"));
+  json ring = object("PodiumRing", {0, -0.11, 0});
+  add(ring, looks("cylinder", {9.6, 0.2, 9.6}, "Lamp"));
+  child(stage, std::move(ring));
   json podium = object("Podium", {0, -0.1, 0});
   add(podium, looks("cylinder", {9, 0.2, 9}, "Concrete"));
   child(stage, std::move(podium));
-  json ring = object("PodiumRing", {0, -0.08, 0});
-  add(ring, looks("cylinder", {9.6, 0.16, 9.6}, "Lamp"));
-  child(stage, std::move(ring));
-  // The back wall: panels on an arc behind the podium (the view looks along +z from -z).
+  // The back wall: panels on an arc behind the podium.
   for (int i = 0; i < 9; ++i) {
-    const double a = rad(-80 + i * 20);
-    const V at{14 * std::sin(a), 4, 14 * std::cos(a)};
-    child(stage, shownBox("Wall" + std::to_string(i + 1), at, {0, deg(a), 0}, {5.2, 8, 0.3}, "StageWall"));
+    const double h = kAwayFromCamera - 80 + i * 20;
+    const V at = along(h) * 14 + V{0, 4, 0};
+    child(stage, shownBox("Wall" + std::to_string(i + 1), at, {0, h, 0}, {5.2, 8, 0.3}, "StageWall"));
   }
-  // Lamps on stands round the front, aimed at the podium.
+  // Lamps on stands round the far half, aimed at the podium.
   for (int i = 0; i < 4; ++i) {
-    const double a = rad(-135 + i * 90);
-    const V at{8 * std::sin(a), 0, 8 * std::cos(a)};
-    json lamp = object("Lamp" + std::to_string(i + 1), at, {0, deg(a) + 180, 0});
+    const double h = kAwayFromCamera - 105 + i * 70;
+    json lamp = object("Lamp" + std::to_string(i + 1), along(h) * 8, {0, h + 180, 0});
     child(lamp, shownBox("Stand", {0, 1.6, 0}, {}, {0.12, 3.2, 0.12}, "Rail"));
     child(lamp, shownBox("Head", {0, 3.3, 0.1}, {30, 0, 0}, {0.6, 0.4, 0.5}, "StageWall"));
     child(lamp, shownBox("Light", {0, 3.2, 0.36}, {30, 0, 0}, {0.45, 0.3, 0.05}, "Lamp"));
     child(stage, std::move(lamp));
   }
   for (int i = 0; i < 5; ++i)
-    child(stage, shownBox("Strip" + std::to_string(i + 1), {-8.0 + i * 4, 8.2, 10}, {}, {3, 0.1, 0.4}, "Lamp"));
+    child(stage, shownBox("Strip" + std::to_string(i + 1), along(kAwayFromCamera) * 10 + rightOf(kAwayFromCamera) * (i * 4.0 - 8) +
+                                                                V{0, 8.2, 0},
+                          {0, kAwayFromCamera, 0}, {3, 0.1, 0.4}, "Lamp"));
   return stage;
 }
 
@@ -51,6 +56,15 @@ json house(const std::string& name, V at, double yaw, V size, const std::string&
 
 json menuBackdrop() {
   json b = object("MenuBackdrop");
+  // Its own view and light: the menus have neither otherwise. The camera stands on the
+  // road's verge looking past the parked pick-up to the houses.
+  json camera = object("BackdropCamera", {9, 3.2, -12}, {8, -28, 0});
+  add(camera, {{"type", "Camera"}, {"fieldOfView", 50}, {"nearClip", 0.3}, {"farClip", 400}});
+  child(b, std::move(camera));
+  json sun = object("BackdropSun", {}, {40, 30, 0});
+  add(sun, {{"type", "DirectionalLight"}});
+  add(sun, {{"type", "Sky"}, {"fogStart", 80}, {"fogEnd", 300}});
+  child(b, std::move(sun));
   child(b, shownBox("Grass", {0, -0.5, 20}, {}, {160, 1, 120}, "Grass"));
   StripStyle road{8, 0.02, "Asphalt", false, kGroundLayer, 0.02};
   child(b, strip("Road", filleted({{-70, 0, 6}, {-10, 0, 6}, {20, 0, 20}, {70, 0, 20}}, 25), road));

@@ -245,7 +245,7 @@ json buildingsPart() {
         if (clearOfRoads(p) < 4.5) return false;
       }
     return nearestOf(l.centre, cargoSpots()) > 40 && flatLength(l.centre - kRoundabout) > 50 &&
-           nearestOf(l.centre, {{0, 0, 0}}) > 25;
+           nearestOf(l.centre, {{0, 0, 0}}) > 32;
   };
   int n = 0;
   for (const Road& r : roads()) {
@@ -264,8 +264,10 @@ json buildingsPart() {
             Lot lot{st.at + rightOf(st.heading) * (side * setback), st.heading + side * 90, frontage / 2, depth / 2};
             if (s + frontage <= total && clear(lot) && !overlaps(lot)) {
               placed.push_back(lot);
-              const double fromCentre = flatLength(lot.centre);
-              const double tallest = std::max(9.0, 36 - fromCentre / 10) * (row ? 0.6 : 1);
+              // Low round the square at the spawn point, so the sky is seen from there; the
+              // tall blocks stand further in.
+              const double fromSpawn = flatLength(lot.centre);
+              const double tallest = (8 + std::clamp((fromSpawn - 60) / 5, 0.0, 26.0)) * (row ? 0.6 : 1);
               const double height = dice.in(6, std::max(7.0, tallest));
               child(all, building("Building" + std::to_string(++n), lot.centre, lot.heading, frontage, depth, height,
                                   walls[dice.pick(0, 5)], dice));

@@ -12,24 +12,25 @@ std::vector<OutputFile> generateWorld() {
   return files;
 }
 
+// The shared colours of scenes/materials.json (asphalt, grass, concrete, glass, bark,
+// leaves, headlights) are the scenes' own and are not declared again here; a scene that
+// includes a generated file includes that file too.
 const std::vector<Paint>& worldPaints() {
   static const std::vector<Paint> paints = {
-      {"Asphalt", 0.16, 0.16, 0.18},   {"Junction", 0.2, 0.2, 0.22},    {"Kerb", 0.72, 0.72, 0.7},
-      {"Pavement", 0.55, 0.54, 0.52},  {"Grass", 0.3, 0.52, 0.22},      {"Dirt", 0.55, 0.42, 0.28},
-      {"Concrete", 0.62, 0.62, 0.6},   {"WallCream", 0.86, 0.8, 0.66},  {"WallBrick", 0.62, 0.3, 0.22},
-      {"WallGrey", 0.5, 0.52, 0.55},   {"WallBlue", 0.42, 0.55, 0.68},  {"WallOchre", 0.78, 0.6, 0.3},
-      {"WallWhite", 0.9, 0.9, 0.88},   {"Roof", 0.32, 0.2, 0.18},       {"Glass", 0.3, 0.45, 0.6},
-      {"Bark", 0.4, 0.27, 0.16},       {"Leaves", 0.18, 0.42, 0.16},    {"Cone", 0.95, 0.45, 0.08},
-      {"BarrelRed", 0.7, 0.12, 0.1},   {"Crate", 0.66, 0.5, 0.3},       {"Hay", 0.85, 0.74, 0.38},
-      {"CoinGold", 1.0, 0.8, 0.15},    {"LoadGreen", 0.2, 0.8, 0.3},    {"DeliverYellow", 1.0, 0.85, 0.1},
-      {"Rail", 0.85, 0.85, 0.85},      {"RailRed", 0.8, 0.15, 0.12},    {"RampPaint", 0.9, 0.62, 0.12},
-      {"Melon", 0.15, 0.45, 0.15},     {"Awning", 0.8, 0.2, 0.2},       {"Checkpoint", 0.2, 0.6, 1.0},
-      {"FinishLine", 0.95, 0.95, 0.95}, {"Stone", 0.5, 0.48, 0.45},     {"Highway", 0.22, 0.22, 0.24},
-      {"Lane", 0.95, 0.95, 0.9},       {"Radar", 0.9, 0.9, 0.2},        {"StageFloor", 0.12, 0.12, 0.14},
-      {"StageWall", 0.2, 0.22, 0.28},  {"Lamp", 1.0, 0.95, 0.8},        {"Water", 0.2, 0.4, 0.7},
-      {"Trim", 0.06, 0.06, 0.07},      {"Chrome", 0.78, 0.8, 0.82},     {"Headlight", 1.0, 0.97, 0.85},
-      {"TailLight", 0.85, 0.05, 0.05}, {"Stripe", 0.95, 0.95, 0.95},    {"PoliceBlue", 0.1, 0.3, 1.0},
-      {"PoliceRed", 1.0, 0.1, 0.1},    {"PoliceNavy", 0.1, 0.15, 0.45}, {"TyreRubber", 0.08, 0.08, 0.08}};
+      {"Junction", 0.2, 0.2, 0.22}, {"Kerb", 0.72, 0.72, 0.7}, {"Pavement", 0.55, 0.54, 0.52},
+      {"Dirt", 0.55, 0.42, 0.28}, {"WallCream", 0.86, 0.8, 0.66}, {"WallBrick", 0.62, 0.3, 0.22},
+      {"WallGrey", 0.5, 0.52, 0.55}, {"WallBlue", 0.42, 0.55, 0.68}, {"WallOchre", 0.78, 0.6, 0.3},
+      {"WallWhite", 0.9, 0.9, 0.88}, {"Roof", 0.32, 0.2, 0.18}, {"Cone", 0.95, 0.45, 0.08},
+      {"BarrelRed", 0.7, 0.12, 0.1}, {"Crate", 0.66, 0.5, 0.3}, {"Hay", 0.85, 0.74, 0.38},
+      {"CoinGold", 1.0, 0.8, 0.15}, {"LoadGreen", 0.2, 0.8, 0.3}, {"DeliverYellow", 1.0, 0.85, 0.1},
+      {"Rail", 0.85, 0.85, 0.85}, {"RailRed", 0.8, 0.15, 0.12}, {"RampPaint", 0.9, 0.62, 0.12},
+      {"Melon", 0.15, 0.45, 0.15}, {"Awning", 0.8, 0.2, 0.2}, {"Checkpoint", 0.2, 0.6, 1.0},
+      {"FinishLine", 0.95, 0.95, 0.95}, {"Stone", 0.5, 0.48, 0.45}, {"Highway", 0.22, 0.22, 0.24},
+      {"Lane", 0.95, 0.95, 0.9}, {"Radar", 0.9, 0.9, 0.2}, {"StageFloor", 0.12, 0.12, 0.14},
+      {"StageWall", 0.2, 0.22, 0.28}, {"Lamp", 1.0, 0.95, 0.8}, {"Water", 0.2, 0.4, 0.7},
+      {"Trim", 0.06, 0.06, 0.07}, {"Chrome", 0.78, 0.8, 0.82}, {"TailLight", 0.85, 0.05, 0.05},
+      {"Stripe", 0.95, 0.95, 0.95}, {"PoliceBlue", 0.1, 0.3, 1.0}, {"PoliceRed", 1.0, 0.1, 0.1},
+      {"PoliceNavy", 0.1, 0.15, 0.45}, {"TyreRubber", 0.08, 0.08, 0.08}};
   return paints;
 }
 

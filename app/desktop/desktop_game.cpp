@@ -1,0 +1,209 @@
+#include "app/desktop/desktop_game.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <atomic>
+#include <csignal>
+#include <map>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "app/desktop/desktop_device.h"
+#include "app/desktop/event_reader.h"
+#include "app/desktop/input_line.h"
+#include "app/desktop/replay.h"
+#include "app/desktop/state_dump.h"
+#include "app/desktop/window.h"
+#include "app/desktop/world_hash.h"
+#include "app/game_host.h"
+#include "platform/audio/sdl_audio.h"
+#include "platform/input/pointer_router.h"
+#include "platform/render/renderer.h"
+#include "platform/store/sqlite_store.h"
+#include "platform/store/tracking_store.h"
+
+namespace app {
+
+namespace {
+
+std::atomic<bool> dumpRequested{false};
+void onDumpSignal(int) { dumpRequested = true; }
+
+// A frame that took longer (a stall, a debugger) counts as this long, so the game does not jump.
+constexpr float kMaxFrameTime = 0.1f;
+constexpr float kMinFrameTime = 0.0001f;
+// Without vsync the loop waits so it does not spin the processor.
+constexpr double kMaxFramesPerSecond = 144;
+// How long a vibration shakes the view.
+constexpr float kShakeSeconds = 0.3f;
+
+bool flagSetting(const md::Settings& s, const std::string& name, bool fallback) {
+  const std::string v = s.get(name, fallback ? "true" : "false");
+  if (v == "true") return true;
+  if (v == "false") return false;
+  throw std::runtime_error("setting '" + name + "' must be \"true\" or \"false\", got \"" + v + "\"");
+}
+
+int sizeSetting(const md::Settings& s, const std::string& name, int fallback) {
+  const std::string v = s.get(name, std::to_string(fallback));
+  int n = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || end != v.data() + v.size() || n < 320 || n > 16384)
+    throw std::runtime_error("setting '" + name + "' must be a whole number of pixels from 320 to 16384, got \"" + v + "\"");
+  return n;
+}
+
+}  // namespace
+
+std::string noDisplayMessage() {
+  return "melondrive: no display to open the game window on; without one use 'melondrive run FILE.scn', "
+         "'melondrive run --render FILE.scn', 'melondrive replay FILE --check', 'melondrive check-scenes' or "
+         "'melondrive demo'";
+}
+
+int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
+  (void)out;
+  // First of all: a request that comes while the window opens is kept for the first frame.
+  if (!options.stateFile.empty()) std::signal(SIGUSR1, onDumpSignal);
+  md::Settings settings;
+  WindowOptions wo;
+  try {
+    settings = loadSettings(options.settingsPath);
+    wo.fullscreen = flagSetting(settings, "display.fullscreen", false);
+    wo.vsync = flagSetting(settings, "display.vsync", true);
+    wo.width = sizeSetting(settings, "display.width", 1280);
+    wo.height = sizeSetting(settings, "display.height", 720);
+  } catch (const std::exception& e) {
+    err << "melondrive: " << e.what() << "\n";
+    return kGameCannotStart;
+  }
+
+  // Touch is told as touch, the mouse as the mouse: no made-up events of one from the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  std::unique_ptr<Window> window;
+  std::unique_ptr<md::Renderer> renderer;
+  try {
+    window = std::make_unique<Window>(wo);
+    md::RendererOptions ro;
+    ro.dataDir = dataDir();
+    renderer = std::make_unique<md::Renderer>(ro);
+  } catch (const NoDisplay&) {
+    err << noDisplayMessage() << "\n";
+    return kGameCannotStart;
+  } catch (const std::exception& e) {
+    err << "melondrive: " << e.what() << "\n";
+    return kGameCannotStart;
+  }
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+
+  md::DebugLog frontLog;
+  frontLog.setEcho([&err](const md::LogLine& l) { err << "melondrive: " << l.text << "\n"; });
+  md::SdlAudio audio(frontLog);
+  DesktopDevice device(frontLog, [&renderer] { renderer->shake(kShakeSeconds); });
+
+  std::unique_ptr<md::SqliteStore> file;
+  std::unique_ptr<ReplayRecorder> recorder;
+  std::unique_ptr<md::TrackingStore> tracked;
+  std::unique_ptr<GameHost> host;
+  try {
+    file = std::make_unique<md::SqliteStore>(options.storePath.empty() ? md::defaultStorePath() : options.storePath);
+    if (!options.recordPath.empty()) recorder = std::make_unique<ReplayRecorder>(options.recordPath, window->size());
+    tracked = std::make_unique<md::TrackingStore>(*file, [&recorder](const std::string& key, std::optional<int32_t> v) {
+      if (recorder) recorder->firstRead(key, v);
+    });
+    HostOptions ho;
+    ho.scenesDir = options.scenesDir;
+    ho.settingsPath = options.settingsPath;
+    ho.headless = false;
+    ho.store = tracked.get();
+    ho.audio = &audio;
+    ho.device = &device;
+    host = std::make_unique<GameHost>(ho);
+  } catch (const std::exception& e) {
+    err << "melondrive: " << e.what() << "\n";
+    return kGameCannotStart;
+  }
+  host->log().setEcho([&err](const md::LogLine& l) {
+    if (l.level == md::LogLevel::Error) err << "melondrive: " << l.text << "\n";
+  });
+
+  md::World& world = host->world();
+  md::PointerRouter router(world);
+  router.setScreenSize(window->size());
+  auto resized = [&] {
+    int w = 0, h = 0;
+    window->drawableSize(w, h);
+    renderer->setSize(w, h);
+  };
+  resized();
+  world.setRenderer(renderer.get());
+  auto feed = [&](const InputLine& line) {
+    if (recorder) recorder->input(line);
+    apply(line, world, router);
+  };
+  EventReader events([&window] { return window->size(); }, feed);
+
+  try {
+    host->start();
+  } catch (const std::exception& e) {
+    err << "melondrive: " << e.what() << "\n";
+    return kGameCannotStart;
+  }
+
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+  bool running = true;
+  while (running) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_KEYDOWN:
+          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window->setFullscreen(!window->fullscreen());
+          events.read(e);
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            resized();
+            feed({InputLine::Kind::Screen, "", false, 0, window->size()});
+          }
+          events.read(e);
+          break;
+        case SDL_CONTROLLERDEVICEADDED: device.controllerAdded(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: device.controllerRemoved(e.cdevice.which); break;
+        default: events.read(e); break;
+      }
+    }
+    if (!running) break;
+
+    const float dt = std::clamp(static_cast<float>(static_cast<double>(frameStart - last) / ticks), kMinFrameTime,
+                                kMaxFrameTime);
+    last = frameStart;
+    renderer->setHovered(router.hovered());
+    host->frame(dt);
+    router.frameDone();
+    if (recorder) recorder->frame(dt, worldHash(world, *tracked));
+    audio.update();
+    window->swap();
+    if (dumpRequested.exchange(false) && !writeStateDump(options.stateFile, world, router))
+      err << "melondrive: the state dump cannot be written to " << options.stateFile << "\n";
+    if (!window->vsync()) {
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticks;
+      if (spent < 1.0 / kMaxFramesPerSecond)
+        std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / kMaxFramesPerSecond - spent));
+    }
+  }
+  if (!options.stateFile.empty() && !writeStateDump(options.stateFile, world, router))
+    err << "melondrive: the state dump cannot be written to " << options.stateFile << "\n";
+  world.setRenderer(nullptr);
+  host.reset();
+  return 0;
+}
+
+}  // namespace app

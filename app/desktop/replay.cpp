@@ -1,0 +1,227 @@
+#include "app/desktop/replay.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "app/desktop/window.h"
+#include "app/desktop/world_hash.h"
+#include "app/game_host.h"
+#include "platform/audio/sdl_audio.h"
+#include "platform/input/pointer_router.h"
+#include "platform/render/renderer.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/tracking_store.h"
+
+namespace app {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+bool readInt(const std::string& s, int32_t& out) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool readHash(const std::string& s, uint64_t& out) {
+  if (s.size() != 16) return false;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 16);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+std::string frameTimeText(float dt) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, dt);
+  return ec == std::errc() ? std::string(buf, end) : "0";
+}
+
+}  // namespace
+
+Replay loadReplay(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw ReplayError(path + ": cannot be read");
+  Replay r;
+  r.file = path;
+  std::string line;
+  int number = 0;
+  auto fail = [&](const std::string& why) { throw ReplayError(path + ":" + std::to_string(number) + ": " + why); };
+  if (!std::getline(in, line) || (++number, line != kReplayHeader))
+    throw ReplayError(path + ":1: not a Melon Drive replay (the first line must be '" + std::string(kReplayHeader) + "')");
+  std::set<std::string> keys;
+  std::vector<InputLine> pending;
+  bool sized = false;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::vector<std::string> w = words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    if (w[0] == "read" || w[0] == "absent") {
+      const bool isRead = w[0] == "read";
+      int32_t value = 0;
+      if (w.size() != (isRead ? 3u : 2u) || (isRead && !readInt(w[2], value)))
+        fail(isRead ? "expected 'read KEY VALUE' with a 32-bit whole number" : "expected 'absent KEY'");
+      if (!keys.insert(w[1]).second) fail("key '" + w[1] + "' is given twice");
+      r.reads.emplace_back(w[1], isRead ? std::optional<int32_t>(value) : std::nullopt);
+      continue;
+    }
+    if (w[0] == "frame") {
+      ReplayFrame f;
+      f.line = number;
+      if (w.size() != 3) fail("expected 'frame SECONDS HASH'");
+      const auto [end, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), f.frameTime);
+      if (ec != std::errc() || end != w[1].data() + w[1].size() || !(f.frameTime > 0 && f.frameTime <= 1))
+        fail("frame time '" + w[1] + "' is not a number of seconds above 0 and at most 1");
+      if (!readHash(w[2], f.hash)) fail("hash '" + w[2] + "' is not 16 hexadecimal digits");
+      f.input = std::move(pending);
+      pending.clear();
+      r.frames.push_back(std::move(f));
+      continue;
+    }
+    std::string why;
+    const std::optional<InputLine> input = parseInputLine(line, why);
+    if (!input) fail("unknown line '" + line + "' (" + why + ")");
+    if (input->kind == InputLine::Kind::Screen && !sized && r.frames.empty() && pending.empty()) r.screen = input->at;
+    sized = sized || input->kind == InputLine::Kind::Screen;
+    pending.push_back(*input);
+  }
+  r.trailing = std::move(pending);
+  return r;
+}
+
+ReplayRecorder::ReplayRecorder(const std::string& path, md::Vec2 screen) : out_(path, std::ios::trunc), path_(path) {
+  if (!out_) throw std::runtime_error(path + ": cannot be written (--record)");
+  out_ << kReplayHeader << "\n";
+  input({InputLine::Kind::Screen, "", false, 0, screen});
+}
+
+void ReplayRecorder::input(const InputLine& line) { out_ << format(line) << "\n"; }
+
+void ReplayRecorder::firstRead(const std::string& key, std::optional<int32_t> value) {
+  if (value)
+    out_ << "read " << key << " " << *value << "\n";
+  else
+    out_ << "absent " << key << "\n";
+}
+
+void ReplayRecorder::frame(float frameTime, uint64_t hash) {
+  out_ << "frame " << frameTimeText(frameTime) << " " << hashText(hash) << "\n";
+  out_.flush();
+  ++frames_;
+}
+
+int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
+  Replay replay;
+  try {
+    replay = loadReplay(options.file);
+  } catch (const ReplayError& e) {
+    err << e.what() << "\n";
+    return kReplayBad;
+  }
+
+  md::MemoryStore memory;
+  for (const auto& [key, value] : replay.reads)
+    if (value) memory.setInt(key, *value);
+  md::TrackingStore tracked(memory);
+
+  // In the window the replay is seen and heard as it was played.
+  std::unique_ptr<Window> window;
+  std::unique_ptr<md::Renderer> renderer;
+  md::DebugLog soundLog;
+  std::unique_ptr<md::SdlAudio> audio;
+  if (!options.check) {
+    try {
+      WindowOptions wo;
+      wo.width = static_cast<int>(replay.screen.x);
+      wo.height = static_cast<int>(replay.screen.y);
+      wo.title = "Melon Drive replay: " + options.file;
+      window = std::make_unique<Window>(wo);
+      md::RendererOptions ro;
+      ro.dataDir = dataDir();
+      renderer = std::make_unique<md::Renderer>(ro);
+      audio = std::make_unique<md::SdlAudio>(soundLog);
+    } catch (const NoDisplay&) {
+      err << "melondrive replay: no display to play it on; 'melondrive replay FILE --check' compares it headless\n";
+      return kReplayBad;
+    } catch (const std::exception& e) {
+      err << "melondrive replay: " << e.what() << "\n";
+      return kReplayBad;
+    }
+  }
+
+  HostOptions ho;
+  ho.scenesDir = options.scenesDir;
+  ho.settingsPath = options.settingsPath;
+  ho.headless = true;
+  ho.store = &tracked;
+  ho.audio = audio.get();
+  std::unique_ptr<GameHost> host;
+  try {
+    host = std::make_unique<GameHost>(ho);
+  } catch (const std::exception& e) {
+    err << "melondrive replay: " << e.what() << "\n";
+    return kReplayBad;
+  }
+  md::World& world = host->world();
+  if (renderer) world.setRenderer(renderer.get());
+  md::PointerRouter router(world);
+  router.setScreenSize(replay.screen);
+  try {
+    host->start();
+  } catch (const std::exception& e) {
+    err << "melondrive replay: " << e.what() << "\n";
+    return kReplayBad;
+  }
+
+  const std::size_t total = replay.frames.size();
+  for (std::size_t i = 0; i < total; ++i) {
+    const ReplayFrame& f = replay.frames[i];
+    const auto began = std::chrono::steady_clock::now();
+    for (const InputLine& line : f.input) {
+      apply(line, world, router);
+      if (renderer && line.kind == InputLine::Kind::Screen) {
+        SDL_SetWindowSize(window->sdl(), static_cast<int>(line.at.x), static_cast<int>(line.at.y));
+        renderer->setSize(static_cast<int>(line.at.x), static_cast<int>(line.at.y));
+      }
+    }
+    if (renderer) renderer->setHovered(router.hovered());
+    host->frame(f.frameTime);
+    router.frameDone();
+    const uint64_t hash = worldHash(world, tracked);
+    if (hash != f.hash) {
+      out << "replay " << options.file << ": frame " << i + 1 << " (line " << f.line
+          << ") differs from the recording: expected " << hashText(f.hash) << ", got " << hashText(hash) << "\n";
+      return kReplayDiffered;
+    }
+    if (window) {
+      audio->update();
+      window->swap();
+      SDL_Event e;
+      while (SDL_PollEvent(&e))
+        if (e.type == SDL_QUIT) {
+          out << "replay " << options.file << ": stopped at frame " << i + 1 << " of " << total
+              << ", every frame so far as recorded\n";
+          return kReplayMatched;
+        }
+      // At the pace it was played.
+      const auto due = began + std::chrono::duration<double>(f.frameTime);
+      std::this_thread::sleep_until(due);
+    }
+  }
+  out << "replay " << options.file << ": " << total << " frames, every one as recorded\n";
+  return kReplayMatched;
+}
+
+}  // namespace app

@@ -1,0 +1,82 @@
+// What a frame draws, gathered from the world on the CPU side: every shown MeshRenderer as
+// an instance (pose drawn between physics steps, size, colour) grouped into one batch per
+// mesh, so the GPU draws each mesh once however many objects use it and whatever their
+// materials (a material's colour travels with the instance); and the scene's sunlight and sky.
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/directional_light.h"
+#include "platform/render/sky.h"
+
+namespace md {
+
+class World;
+class SceneObject;
+
+/// A world pose: where an object is drawn.
+struct DrawnPose {
+  Vec3 position{0, 0, 0};
+  Quat rotation = identity();
+};
+
+/// The pose `object` is drawn at, `interpolation` (0..1) of a physics step past the last
+/// one: a switched-on, non-kinematic rigid body between its previous pose and its pose,
+/// everything below it carried along, the rest where it stands. Results are kept in `cache`.
+DrawnPose drawnPose(const SceneObject& object, float interpolation,
+                    std::unordered_map<const SceneObject*, DrawnPose>& cache);
+
+class Camera;
+
+/// Where camera `camera` views from: its drawn pose, carried with the drawn pose of the
+/// object its rig follows when an ancestor-or-self carries a SmoothFollow.
+DrawnPose viewPose(const Camera& camera, float interpolation,
+                   std::unordered_map<const SceneObject*, DrawnPose>& cache);
+
+struct DrawInstance {
+  glm::mat4 transform{1};  ///< rotation and translation (the size is applied separately)
+  Vec3 size{1, 1, 1};
+  Color color;
+  Vec3 center{0, 0, 0};    ///< world centre of the bounding sphere
+  float radius = 1;        ///< bounding sphere radius
+  bool castShadows = true;
+};
+
+struct DrawBatch {
+  std::string mesh;  ///< a shape name, or "models/NAME.obj"
+  std::vector<DrawInstance> instances;
+};
+
+class DrawList {
+ public:
+  /// Gathers the shown meshes, the sunlight and the sky of `world`.
+  void gather(const World& world, float interpolation);
+  /// One batch per mesh used this frame, in the order first seen.
+  const std::vector<DrawBatch>& batches() const { return batches_; }
+  /// Instances in all batches.
+  std::size_t instanceCount() const;
+  /// The scene's sunlight (its defaults when the scene has none).
+  const Sunlight& light() const { return light_; }
+  /// Direction the sunlight travels, normalised.
+  Vec3 lightDirection() const { return lightDirection_; }
+  /// The scene's sky and fog (the defaults when it has none).
+  const SkyLook& sky() const { return sky_; }
+  /// The pose cache of this frame (cameras are placed with it too).
+  std::unordered_map<const SceneObject*, DrawnPose>& poses() { return poses_; }
+  float interpolation() const { return interpolation_; }
+
+ private:
+  std::vector<DrawBatch> batches_;
+  std::unordered_map<std::string, std::size_t> batchIndex_;
+  std::unordered_map<const SceneObject*, DrawnPose> poses_;
+  Sunlight light_;
+  SkyLook sky_;
+  Vec3 lightDirection_{0, -1, 0};
+  float interpolation_ = 0;
+};
+
+}  // namespace md

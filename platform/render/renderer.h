@@ -1,0 +1,70 @@
+// The desktop renderer: draws a finished frame of the world with OpenGL 3.3 core. At the
+// render-snapshot step it gathers the shown meshes (drawn between physics steps), casts the
+// sun's shadows, and draws each camera's view (sky, lit meshes, fog) into its viewport,
+// the camera tagged "BackCamera" into the on-screen frame tagged "UIMirror", then the UI on
+// top (panels, images, button states, text baked at its exact pixel size). Meshes are drawn
+// instanced, one draw call per mesh and pass. Needs a current OpenGL context for its whole life.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/ui/layout.h"
+
+namespace md {
+
+struct RendererOptions {
+  std::string dataDir;  ///< folder holding models/ and images/
+  std::string fontDir = "/usr/share/fonts/truetype/dejavu";  ///< DejaVuSans.ttf and DejaVuSans-Bold.ttf
+  int shadowMapSize = 2048;  ///< pixels along each side; 0: no shadows
+};
+
+/// What the last frame cost.
+struct RenderStats {
+  int drawCalls = 0;
+  int instances = 0;     ///< meshes drawn (each camera counted)
+  int triangles = 0;
+  double gatherMs = 0;   ///< CPU: reading the world, layout, culling
+  double drawMs = 0;     ///< CPU: issuing GL calls, up to glFinish when asked
+};
+
+class Renderer : public RenderSystem {
+ public:
+  /// Builds shaders, meshes and fonts; throws std::runtime_error naming what failed.
+  explicit Renderer(RendererOptions options);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// The size of the framebuffer drawn into, pixels.
+  void setSize(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  /// Draws the world into the current framebuffer.
+  void snapshot(World& world, float interpolation) override;
+  /// Shakes the view for `seconds` (a vibration on a device without one).
+  void shake(float seconds);
+  /// The control the mouse is over (drawn highlighted); null for none.
+  void setHovered(SceneObject* object) { hovered_ = ObjectRef(object); }
+  /// Waits for the GPU in snapshot() so drawMs includes it (benchmarks).
+  void setFinishEachFrame(bool on) { finish_ = on; }
+  const RenderStats& stats() const { return stats_; }
+  /// The UI layout of the last frame drawn.
+  const UiLayout& layout() const { return layout_; }
+  /// The framebuffer's pixels, RGBA, top row first (screenshots and pixel checks).
+  std::vector<uint8_t> readPixels() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  UiLayout layout_;
+  RenderStats stats_;
+  ObjectRef hovered_;
+  int width_ = 1280, height_ = 720;
+  bool finish_ = false;
+};
+
+}  // namespace md

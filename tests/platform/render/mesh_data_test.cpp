@@ -1,0 +1,89 @@
+// Primitive meshes are closed, unit-sized and wound outwards with outward normals (the
+// renderer culls by winding, so an inward face would vanish); OBJ models load with their
+// triangles, and a bad file is refused with its name.
+#include "platform/render/mesh_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(MeshData, EveryShapeIsUnitSizedWithOutwardFacesAndNormals) {
+  for (const char* shape : {"box", "sphere", "cylinder", "capsule", "plane"}) {
+    SCOPED_TRACE(shape);
+    const md::MeshData m = md::primitiveMesh(shape);
+    ASSERT_FALSE(m.indices.empty());
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    md::Vec3 lo(1e9f), hi(-1e9f);
+    for (const md::MeshVertex& v : m.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+      EXPECT_NEAR(glm::length(v.normal), 1, 1e-4);
+    }
+    EXPECT_NEAR(hi.x - lo.x, 1, 1e-4);
+    EXPECT_NEAR(hi.z - lo.z, 1, 1e-4);
+    EXPECT_NEAR(hi.y - lo.y, std::string(shape) == "plane" ? 0 : 1, 1e-4);
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+      const md::MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                           &c = m.vertices[m.indices[i + 2]];
+      const md::Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+      if (glm::length(face) < 1e-9f) continue;  // a sliver at a pole
+      // The winding agrees with the normals the lighting uses.
+      EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0) << "triangle " << i / 3;
+      // And faces point away from the centre (every shape here is convex).
+      if (std::string(shape) != "plane") {
+        EXPECT_GT(glm::dot(face, (a.position + b.position + c.position) / 3.0f), 0) << "triangle " << i / 3;
+      }
+    }
+  }
+  EXPECT_THROW(md::primitiveMesh("cone"), std::invalid_argument);
+}
+
+TEST(MeshData, AClosedShapeHasEveryEdgeSharedByTwoTriangles) {
+  // Positions, not indices: faces of a box do not share vertices (their normals differ).
+  for (const char* shape : {"box", "cylinder"}) {
+    SCOPED_TRACE(shape);
+    const md::MeshData m = md::primitiveMesh(shape);
+    auto key = [](const md::Vec3& p) {
+      return std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4));
+    };
+    std::map<std::pair<decltype(key({})), decltype(key({}))>, int> edges;
+    for (std::size_t i = 0; i < m.indices.size(); i += 3)
+      for (int k = 0; k < 3; ++k) {
+        auto a = key(m.vertices[m.indices[i + k]].position), b = key(m.vertices[m.indices[i + (k + 1) % 3]].position);
+        ++edges[{std::min(a, b), std::max(a, b)}];
+      }
+    for (const auto& [edge, count] : edges) EXPECT_EQ(count % 2, 0);
+  }
+}
+
+TEST(MeshData, AnObjModelLoadsWithNormalsComputedWhereTheFileHasNone) {
+  mdtest::TempDir dir;
+  dir.write("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 0 1\nf 1 3 2\n");
+  const md::MeshData m = md::loadObjMesh((dir.path() / "tri.obj").string());
+  ASSERT_EQ(m.indices.size(), 3u);
+  EXPECT_NEAR(m.vertices[0].normal.y, 1, 1e-5) << "counter-clockwise seen from above faces up";
+}
+
+TEST(MeshData, ABadModelFileIsRefusedWithItsName) {
+  mdtest::TempDir dir;
+  dir.write("empty.obj", "# nothing here\n");
+  dir.write("holes.obj", "v 0 0 0\nf 1 2 3\n");
+  for (const char* name : {"missing.obj", "empty.obj", "holes.obj"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (dir.path() / name).string();
+    try {
+      md::loadObjMesh(path);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+    }
+  }
+}
+
+}  // namespace

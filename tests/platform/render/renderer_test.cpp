@@ -1,0 +1,178 @@
+// The renderer as the desktop uses it, drawing offscreen (Mesa EGL): images and button
+// states in the UI, one draw call per mesh and pass however many objects share it, a bad
+// model or image said once and drawn as best it can, and viewports that keep to their part
+// of the screen.
+#include "platform/render/renderer.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <memory>
+
+#include "app/desktop/window.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/ui_rect.h"
+#include "support/temp_dir.h"
+#include "support/test_world.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::WindowOptions wo;
+    wo.width = 320;
+    wo.height = 180;
+    wo.offscreen = true;
+    wo.vsync = false;
+    try {
+      window = std::make_unique<app::Window>(wo);
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << "no OpenGL 3.3 offscreen: " << e.what();
+    }
+    md::RendererOptions ro;
+    ro.dataDir = dir.path().string();
+    renderer = std::make_unique<md::Renderer>(ro);
+    renderer->setSize(320, 180);
+    tw.make();
+  }
+  void TearDown() override {
+    renderer.reset();
+    window.reset();
+  }
+  // Draws the world and reads the pixel at x, y of the 320 x 180 picture.
+  Rgb draw(int x, int y) {
+    renderer->snapshot(*tw.world, 0);
+    pixels = renderer->readPixels();
+    return at(x, y);
+  }
+  Rgb at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+  // A 320 x 180 screen is a quarter of the reference: a rectangle in window pixels is given
+  // in reference pixels times four.
+  md::SceneObject& uiRect(const std::string& name, float x, float y, float w, float h) {
+    md::SceneObject& o = tw.world->createObject(name);
+    auto& r = o.add<md::UIRect>();
+    r.anchor = r.pivot = {0, 0};
+    r.position = {x * 4, y * 4};
+    r.size = {w * 4, h * 4};
+    return o;
+  }
+
+  mdtest::TempDir dir;
+  mdtest::TestWorld tw;
+  std::unique_ptr<app::Window> window;
+  std::unique_ptr<md::Renderer> renderer;
+  std::vector<uint8_t> pixels;
+};
+
+void expectNear(const Rgb& got, const Rgb& want, int tolerance = 2) {
+  EXPECT_NEAR(got.r, want.r, tolerance);
+  EXPECT_NEAR(got.g, want.g, tolerance);
+  EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+TEST_F(RendererTest, APanelShowsItsImageAndAnImageThatCannotBeReadIsSaidOnce) {
+  // A 2 x 1 image: red on the left, blue on the right.
+  std::filesystem::create_directories(dir.path() / "images");
+  const uint8_t image[] = {255, 0, 0, 255, 0, 0, 255, 255};
+  ASSERT_TRUE(stbi_write_png((dir.path() / "images/flag.png").c_str(), 2, 1, 4, image, 8));
+  md::SceneObject& flag = uiRect("Flag", 0, 0, 100, 100);
+  flag.add<md::Panel>().image = "flag.png";
+  md::SceneObject& missing = uiRect("Missing", 200, 0, 100, 100);
+  auto& grey = missing.add<md::Panel>();
+  grey.color = {0.5f, 0.5f, 0.5f, 1};
+  grey.image = "nowhere.png";
+  const Rgb left = draw(10, 50);
+  EXPECT_GT(left.r, 200);
+  EXPECT_LT(left.b, 60);
+  EXPECT_GT(at(90, 50).b, 200);
+  expectNear(at(250, 50), {128, 128, 128});
+  draw(10, 50);
+  const std::string line = "Panel: image " + (dir.path() / "images/nowhere.png").string() + " cannot be read: ";
+  std::size_t said = 0;
+  for (const md::LogLine& l : tw.log.lines()) said += l.level == md::LogLevel::Error && l.text.rfind(line, 0) == 0;
+  EXPECT_EQ(said, 1u);
+}
+
+TEST_F(RendererTest, AButtonShowsWhetherItIsHoveredHeldOrNotPressable) {
+  md::SceneObject& b = uiRect("Go", 0, 0, 80, 45);
+  b.add<md::Panel>().color = {0.2f, 0.6f, 0.3f, 1};
+  auto& button = b.add<md::Button>();
+  const Rgb normal = draw(40, 20);
+  expectNear(normal, {51, 153, 77});
+  renderer->setHovered(&b);
+  const Rgb hovered = draw(40, 20);
+  EXPECT_GT(hovered.r + hovered.g + hovered.b, normal.r + normal.g + normal.b + 40) << "lighter";
+  ASSERT_TRUE(button.hold());
+  const Rgb held = draw(40, 20);
+  EXPECT_LT(held.r + held.g + held.b, normal.r + normal.g + normal.b - 40) << "darker";
+  button.release();
+  button.pressable = false;
+  renderer->setHovered(nullptr);
+  const Rgb locked = draw(40, 20);
+  EXPECT_LT(std::abs(locked.r - locked.g), std::abs(normal.r - normal.g) / 2) << "greyed";
+}
+
+TEST_F(RendererTest, EveryMeshIsOneDrawCallAPassHoweverManyObjectsUseIt) {
+  tw.world->setPhysics(std::make_unique<md::PhysicsWorld>(*tw.world));
+  md::Material& gold = tw.world->material("Gold", {1, 0.8f, 0, 1});
+  for (int i = 0; i < 40; ++i) {
+    auto& m = tw.world->createObject("Box" + std::to_string(i)).add<md::MeshRenderer>();
+    m.object().setPosition({static_cast<float>(i % 8) - 4, 0.5f, static_cast<float>(i / 8) * 2});
+  }
+  for (int i = 0; i < 30; ++i) {
+    auto& m = tw.world->createObject("Coin" + std::to_string(i)).add<md::MeshRenderer>();
+    m.shape = "cylinder";
+    m.material = &gold;
+    m.object().setPosition({static_cast<float>(i % 6) - 3, 2, static_cast<float>(i / 6) * 2});
+  }
+  md::SceneObject& cam = tw.world->createObject("Cam");
+  cam.setPosition({0, 6, -12});
+  cam.setRotation(md::euler(20, 0, 0));
+  cam.add<md::Camera>();
+  draw(0, 0);
+  // Shadows: boxes, coins. The view: sky, boxes, coins.
+  EXPECT_EQ(renderer->stats().drawCalls, 5);
+  EXPECT_EQ(renderer->stats().instances, 2 * 70);
+  // What the camera cannot see is not drawn.
+  cam.setRotation(md::euler(0, 180, 0));
+  draw(0, 0);
+  EXPECT_EQ(renderer->stats().drawCalls, 3) << "shadow casters near the focus, the sky";
+}
+
+TEST_F(RendererTest, AModelThatCannotBeReadIsDrawnAsABoxAndSaidOnce) {
+  auto& m = tw.world->createObject("Ramp").add<md::MeshRenderer>();
+  m.model = "ramp.obj";
+  md::SceneObject& cam = tw.world->createObject("Cam");
+  cam.setPosition({0, 0.5f, -3});
+  cam.add<md::Camera>();
+  const Rgb centre = draw(160, 90);
+  EXPECT_GT(centre.r, 100) << "a white box fills the middle";
+  draw(160, 90);
+  EXPECT_EQ(tw.errors(), 1u);
+  EXPECT_NE(tw.log.lines().back().text.find("models/ramp.obj: cannot be read; drawn as a box"), std::string::npos)
+      << tw.log.lines().back().text;
+}
+
+TEST_F(RendererTest, ACameraDrawsOnlyIntoItsViewport) {
+  md::SceneObject& cam = tw.world->createObject("Cam");
+  auto& c = cam.add<md::Camera>();
+  c.viewport = {0, 0, 0.5f, 1};
+  const Rgb inside = draw(40, 20);
+  const Rgb outside = at(280, 20);
+  EXPECT_GT(inside.b, 150) << "sky";
+  expectNear(outside, {18, 23, 31}, 3);  // the backdrop of a screen without a view there
+}
+
+}  // namespace
