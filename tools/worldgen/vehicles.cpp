@@ -132,9 +132,10 @@ json vehicleLook(int n, const Spec& s) {
       break;
     case 7:  // van: a tall box behind a short nose, side windows up front, a roof vent
       b.box("Box", {0, s.bodyTop + 0.6, -0.5}, {s.width, 1.2, s.length - 1.0}, b.paint());
-      b.box("Windscreen", {0, s.bodyTop + 0.55, 2.16}, {1.8, 0.7, 0.04}, "Glass", {-12, 0, 0});
+      // The box's front face stands 1 m behind the nose: the windscreen is set in it.
+      b.box("Windscreen", {0, s.bodyTop + 0.6, s.length / 2 - 0.98}, {1.8, 0.7, 0.04}, "Glass");
       for (int side : {-1, 1}) {
-        b.box(std::string("CabWindow") + (side < 0 ? "L" : "R"), {side * 1.005, s.bodyTop + 0.6, 1.5}, {0.02, 0.55, 0.9}, "Glass");
+        b.box(std::string("CabWindow") + (side < 0 ? "L" : "R"), {side * 1.005, s.bodyTop + 0.6, 1.1}, {0.02, 0.55, 0.9}, "Glass");
         b.box(std::string("DoorLine") + (side < 0 ? "L" : "R"), {side * 1.005, s.bodyTop + 0.1, -0.2}, {0.02, 1.6, 0.04}, "Trim");
       }
       b.box("RoofVent", {0, s.bodyTop + 1.25, -0.6}, {0.6, 0.1, 0.6}, "Trim");
