@@ -1,6 +1,6 @@
 #include "app/scene_contract.h"
 
-#include <cmath>
+#include <algorithm>
 #include <fstream>
 #include <iomanip>
 #include <set>

@@ -4,7 +4,6 @@
 // docs/scene-contract.md (`melondrive scene-contract`).
 #pragma once
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
