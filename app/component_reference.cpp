@@ -1,5 +1,7 @@
 #include "app/component_reference.h"
 
+#include "app/generated_doc.h"
+
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -98,21 +100,7 @@ int componentReference(const std::string& checkFile, std::ostream& out, std::ost
   game::registerGameTypes(registry);
   std::ostringstream text;
   writeComponentReference(registry, text);
-  if (checkFile.empty()) {
-    out << text.str();
-    return 0;
-  }
-  std::ifstream in(checkFile, std::ios::binary);
-  if (!in) {
-    err << checkFile << ": cannot be read\n";
-    return 1;
-  }
-  std::ostringstream have;
-  have << in.rdbuf();
-  if (have.str() == text.str()) return 0;
-  err << checkFile << ": out of date with the registered components; write it anew with "
-      << "`melondrive components > " << checkFile << "`\n";
-  return 1;
+  return printOrCheck(text.str(), checkFile, "the registered components", "melondrive components", out, err);
 }
 
 }  // namespace app

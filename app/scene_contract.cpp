@@ -1,5 +1,7 @@
 #include "app/scene_contract.h"
 
+#include "app/generated_doc.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iomanip>
@@ -544,21 +546,7 @@ void writeSceneContract(std::ostream& out) {
 int sceneContractDoc(const std::string& checkFile, std::ostream& out, std::ostream& err) {
   std::ostringstream text;
   writeSceneContract(text);
-  if (checkFile.empty()) {
-    out << text.str();
-    return 0;
-  }
-  std::ifstream in(checkFile, std::ios::binary);
-  if (!in) {
-    err << checkFile << ": cannot be read\n";
-    return 1;
-  }
-  std::ostringstream have;
-  have << in.rdbuf();
-  if (have.str() == text.str()) return 0;
-  err << checkFile << ": out of date with the scene contract; write it anew with `melondrive scene-contract > "
-      << checkFile << "`\n";
-  return 1;
+  return printOrCheck(text.str(), checkFile, "the scene contract", "melondrive scene-contract", out, err);
 }
 
 }  // namespace app

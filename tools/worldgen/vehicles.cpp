@@ -16,7 +16,7 @@ namespace worldgen {
 
 namespace {
 
-struct Spec {
+struct Shape {
   std::string look;   // template name stem: "Vehicle3", "PoliceCar"
   std::string paint;  // the paint material
   double width, length;
@@ -25,31 +25,31 @@ struct Spec {
   std::vector<V> wheels;  // x, z of each wheel
 };
 
-// The Body box of a spec, centred where the Body object stands.
-V bodyCentre(const Spec& s) { return {0, (s.bodyBottom + s.bodyTop) / 2, 0}; }
+// The Body box of a shape, centred where the Body object stands.
+V bodyCentre(const Shape& s) { return {0, (s.bodyBottom + s.bodyTop) / 2, 0}; }
 
 class LookBuilder {
  public:
-  LookBuilder(const Spec& s) : spec_(s), look_(object(s.look + "Look")) {}
+  LookBuilder(const Shape& s) : shape_(s), look_(object(s.look + "Look")) {}
   /// A box given in the vehicle's own axes (origin on the ground, +z forward).
   void box(const std::string& name, V at, V size, const std::string& material, V e = {}) {
-    child(look_, shownBox(name, at - bodyCentre(spec_), e, size, material));
+    child(look_, shownBox(name, at - bodyCentre(shape_), e, size, material));
   }
   void shape(const std::string& name, const std::string& kind, V at, V size, const std::string& material, V e = {}) {
-    json o = object(name, at - bodyCentre(spec_), e);
+    json o = object(name, at - bodyCentre(shape_), e);
     add(o, looks(kind, size, material));
     child(look_, std::move(o));
   }
-  const std::string& paint() const { return spec_.paint; }
+  const std::string& paint() const { return shape_.paint; }
   json done() { return std::move(look_); }
 
  private:
-  const Spec& spec_;
+  const Shape& shape_;
   json look_;
 };
 
 // What every vehicle has: lights, bumpers, a grille, mirrors.
-void common(LookBuilder& b, const Spec& s, double lightY, double mirrorY, double mirrorZ) {
+void common(LookBuilder& b, const Shape& s, double lightY, double mirrorY, double mirrorZ) {
   const double front = s.length / 2, half = s.width / 2;
   b.box("Grille", {0, lightY - 0.05, front + 0.01}, {s.width * 0.55, 0.22, 0.04}, "Trim");
   for (int side : {-1, 1}) {
@@ -63,7 +63,7 @@ void common(LookBuilder& b, const Spec& s, double lightY, double mirrorY, double
 }
 
 // A cab or cabin: painted shell from z0 to z1, glass all round, a painted roof.
-void cabin(LookBuilder& b, const Spec& s, double z0, double z1, double height, double inset = 0.05) {
+void cabin(LookBuilder& b, const Shape& s, double z0, double z1, double height, double inset = 0.05) {
   const double w = s.width - 2 * inset, y0 = s.bodyTop;
   b.box("Cabin", {0, y0 + height * 0.5, (z0 + z1) / 2}, {w - 0.04, height, z1 - z0 - 0.04}, b.paint());
   b.box("Windscreen", {0, y0 + height * 0.55, z1 - 0.01}, {w - 0.2, height * 0.6, 0.04}, "Glass");
@@ -82,7 +82,7 @@ void bedWalls(LookBuilder& b, double wallX, double bedY, double bedZ, double bed
   b.box("BedFloor", {0, bedY + 0.01, bedZ}, {width - 0.2, 0.02, bedLen - 0.1}, "Trim");
 }
 
-json vehicleLook(int n, const Spec& s) {
+json vehicleLook(int n, const Shape& s) {
   LookBuilder b(s);
   const double front = s.length / 2;
   switch (n) {
@@ -164,7 +164,7 @@ json vehicleLook(int n, const Spec& s) {
   return b.done();
 }
 
-json standingWheels(const Spec& s) {
+json standingWheels(const Shape& s) {
   json w = object(s.look + "Wheels");
   int i = 0;
   for (V p : s.wheels) {
@@ -180,7 +180,7 @@ std::vector<V> four(double x, double zf, double zr) { return {{-x, 0, zf}, {x, 0
 }  // namespace
 
 json vehiclesFile() {
-  const std::vector<Spec> specs = {
+  const std::vector<Shape> shapes = {
       {"Vehicle1", "veh1mat", 1.8, 4.6, 0.3, 0.886, 0.36, four(0.72, 1.45, -1.4)},
       {"Vehicle2", "veh2mat", 1.75, 4.0, 0.28, 0.95, 0.33, four(0.695, 1.15, -1.1)},
       {"Vehicle3", "veh3mat", 1.95, 5.1, 0.38, 1.02, 0.42, four(0.795, 1.7, -1.65)},
@@ -193,9 +193,9 @@ json vehiclesFile() {
       {"PoliceCar", "PoliceNavy", 1.9, 4.8, 0.26, 0.9, 0.35, four(0.77, 1.55, -1.5)},
   };
   json templates = json::array();
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    templates.push_back(vehicleLook(static_cast<int>(i) + 1, specs[i]));
-    templates.push_back(standingWheels(specs[i]));
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    templates.push_back(vehicleLook(static_cast<int>(i) + 1, shapes[i]));
+    templates.push_back(standingWheels(shapes[i]));
   }
   // The paints (veh1mat ... veh8mat) are the garage's own, from scenes/paints.json beside vehicles.json.
   return {{"include", {"materials.json"}}, {"templates", templates}};
