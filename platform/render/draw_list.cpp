@@ -58,16 +58,81 @@ DrawnPose viewPose(const Camera& camera, float interpolation,
   return pose;
 }
 
+// What is kept of one mesh renderer between frames.
+struct DrawList::Slot {
+  const MeshRenderer* mesh = nullptr;
+  const SceneObject* object = nullptr;
+  uint64_t serial = 0;
+  const SceneObject* parent = nullptr;
+  std::string shape, model;
+  std::size_t batch = 0;
+  bool ridesBody = false;  // an ancestor-or-self carries a rigid body: its pose may be drawn between steps
+  bool moving = false;
+  bool drawn = false;      // the fields below hold the last frame's
+  Vec3 position{0, 0, 0}, size{1, 1, 1}, center{0, 0, 0};
+  Quat rotation = identity();
+  bool castShadows = true;
+};
+
+DrawList::DrawList() = default;
+DrawList::~DrawList() = default;
+
+void DrawList::rebuild(Slot& slot, const MeshRenderer& m) {
+  slot = Slot();
+  slot.mesh = &m;
+  slot.object = &m.object();
+  slot.serial = m.object().serial();
+  slot.parent = m.object().parent();
+  slot.shape = m.shape;
+  slot.model = m.model;
+  for (const SceneObject* o = &m.object(); o && !slot.ridesBody; o = o->parent()) slot.ridesBody = o->get<RigidBody>();
+  const std::string mesh = m.model.empty() ? m.shape : "models/" + m.model;
+  auto [it, added] = batchIndex_.try_emplace(mesh, batches_.size());
+  if (added) batches_.push_back({mesh, {}});
+  slot.batch = it->second;
+}
+
 void DrawList::gather(const World& world, float interpolation) {
   for (DrawBatch& b : batches_) b.instances.clear();
   poses_.clear();
   interpolation_ = interpolation;
 
+  std::size_t n = 0;
+  bool stillChanged = false;
   if (const TypeInfo* type = world.registry().find(typeid(MeshRenderer))) {
     for (Component* c : world.componentsOf(*type)) {
       if (!c->isLive()) continue;
       const auto& m = *static_cast<const MeshRenderer*>(c);
-      const DrawnPose pose = drawnPose(m.object(), interpolation, poses_);
+      if (n == slots_.size()) slots_.emplace_back();
+      Slot& s = slots_[n++];
+      const SceneObject& o = m.object();
+      if (s.mesh != &m || s.object != &o || s.serial != o.serial() || s.parent != o.parent() || s.shape != m.shape ||
+          s.model != m.model) {
+        if (s.drawn && !s.moving) stillChanged = true;
+        rebuild(s, m);
+      }
+      DrawnPose pose;
+      bool carried = false;
+      if (s.ridesBody) {
+        pose = drawnPose(o, interpolation, poses_);
+        for (const SceneObject* p = &o; p && !carried; p = p->parent())
+          if (const RigidBody* body = p->get<RigidBody>()) carried = body->isLive() && !body->isKinematic;
+      } else {
+        pose = {o.position(), o.rotation()};
+      }
+      const bool changed = !s.drawn || pose.position != s.position || pose.rotation != s.rotation ||
+                           m.size != s.size || m.center != s.center || m.castShadows != s.castShadows;
+      // Once it has moved it counts as moving: its shadow is drawn each frame, the still ones' once.
+      if (s.drawn && changed) s.moving = true;
+      if (carried) s.moving = true;
+      if (changed && !s.moving) stillChanged = true;
+      s.drawn = true;
+      s.position = pose.position;
+      s.rotation = pose.rotation;
+      s.size = m.size;
+      s.center = m.center;
+      s.castShadows = m.castShadows;
+
       DrawInstance inst;
       inst.transform = glm::translate(glm::mat4(1), pose.position) * glm::mat4_cast(pose.rotation) *
                        glm::translate(glm::mat4(1), m.center);
@@ -77,18 +142,24 @@ void DrawList::gather(const World& world, float interpolation) {
       // Models may reach past their unit box; the renderer widens this by the model's own bounds.
       inst.radius = 0.5f * glm::length(m.size);
       inst.castShadows = m.castShadows;
-      const std::string mesh = m.model.empty() ? m.shape : "models/" + m.model;
-      auto [it, added] = batchIndex_.try_emplace(mesh, batches_.size());
-      if (added) batches_.push_back({mesh, {}});
-      batches_[it->second].instances.push_back(inst);
+      inst.moving = s.moving;
+      batches_[s.batch].instances.push_back(inst);
     }
+  }
+  if (n < slots_.size()) {
+    for (std::size_t i = n; i < slots_.size(); ++i)
+      if (slots_[i].drawn && !slots_[i].moving) stillChanged = true;
+    slots_.resize(n);
   }
   // Batches unused this frame stay (empty) so their order is stable; drop them when many pile up.
   if (batches_.size() > 64) {
     std::erase_if(batches_, [](const DrawBatch& b) { return b.instances.empty(); });
     batchIndex_.clear();
     for (std::size_t i = 0; i < batches_.size(); ++i) batchIndex_[batches_[i].mesh] = i;
+    slots_.clear();  // their batch numbers changed: worked out again next frame
+    stillChanged = true;
   }
+  if (stillChanged) ++stillVersion_;
 
   const DirectionalLight* light = firstLive<DirectionalLight>(world);
   light_ = light ? light->light : Sunlight();

@@ -19,7 +19,10 @@ namespace md {
 struct RendererOptions {
   std::string dataDir;  ///< folder holding models/ and images/
   std::string fontDir = "/usr/share/fonts/truetype/dejavu";  ///< DejaVuSans.ttf and DejaVuSans-Bold.ttf
-  int shadowMapSize = 2048;  ///< pixels along each side; 0: no shadows
+  /// Shadows: 0 none, 1 low, 2 medium, 3 high (the maps' resolutions, docs/rendering.md).
+  int shadowQuality = 3;
+  /// Anti-aliasing samples a pixel (multisampling); 0 or 1: none. Capped by the driver's most.
+  int msaaSamples = 0;
 };
 
 /// What the last frame cost.
@@ -27,7 +30,7 @@ struct RenderStats {
   int drawCalls = 0;
   int instances = 0;     ///< meshes drawn (each camera counted)
   int triangles = 0;
-  double gatherMs = 0;   ///< CPU: reading the world, layout, culling
+  double gatherMs = 0;   ///< CPU: reading the world and the layout
   double drawMs = 0;     ///< CPU: issuing GL calls, up to glFinish when asked
 };
 
@@ -59,6 +62,18 @@ class Renderer : public RenderSystem {
 
  private:
   struct Impl;
+  struct Frame;
+  struct View;
+  // The stages of a frame, in their order.
+  void gatherStage(Frame& f);
+  void shadowStage(Frame& f);
+  void mirrorStage(Frame& f);
+  void viewStage(Frame& f);
+  void uiStage(Frame& f);
+  void drawView(Frame& f, const View& v, int x, int y, int w, int h);
+  void beginTarget();
+  void endTarget();
+
   std::unique_ptr<Impl> impl_;
   UiLayout layout_;
   RenderStats stats_;

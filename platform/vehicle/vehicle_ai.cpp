@@ -41,8 +41,8 @@ constexpr float kStuckSpeed = 1.0f;
 constexpr float kWantsToMove = 2.0f;
 constexpr float kShiftSpeed = 1.0f;
 // Wall whiskers are cast every physics step within this distance of the target (metres),
-// every second step within the next, and every fourth beyond it (or with no target, every
-// second): a car far from the player changes little between steps.
+// every second step within the next, and every fourth beyond it: a car far from the player it
+// chases changes little between steps. A car driving a path casts them every step.
 constexpr float kWhiskersEveryStep = 40;
 constexpr float kWhiskersEverySecondStep = 120;
 // A route round walls is planned again this often (seconds).
@@ -334,7 +334,7 @@ void VehicleAI::stepAction(float dt) {
   Aim aim;
   bool driving = false;
   const btCollisionObject* allowed = nullptr;
-  float targetDistance = kWhiskersEverySecondStep;  // no target: nobody watches closely
+  float targetDistance = 0;  // no target (a path, the machine driver): every step
   if (SceneObject* tgt = currentTarget()) {
     targetDistance = glm::length(tgt->position() - object().position());
     if (RigidBody* tb = bodyOf(*tgt)) allowed = physics_->bulletBody(*tb);
