@@ -44,7 +44,7 @@ void FreeDrivingFrameAt720p(benchmark::State& state) {
     renderer.snapshot(host.world(), host.world().time().interpolation);
   }
 
-  double logic = 0, render = 0, gather = 0;
+  double logic = 0, render = 0, gather = 0, shadowPasses = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     host.frame(1.0f / 60);
@@ -53,11 +53,13 @@ void FreeDrivingFrameAt720p(benchmark::State& state) {
     renderer.snapshot(host.world(), host.world().time().interpolation);
     render += msSince(t1);
     gather += renderer.stats().gatherMs;
+    shadowPasses += renderer.stats().shadowPasses;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["logic_ms"] = logic / n;
   state.counters["render_ms"] = render / n;
   state.counters["gather_ms"] = gather / n;
+  state.counters["shadow_passes"] = shadowPasses / n;
   state.counters["logic_share_pct"] = 100 * logic / (logic + render);
   state.counters["draw_calls"] = renderer.stats().drawCalls;
   state.counters["meshes_drawn"] = renderer.stats().instances;

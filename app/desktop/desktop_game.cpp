@@ -22,6 +22,7 @@
 #include "app/game_host.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/input/pointer_router.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/store/tracking_store.h"
@@ -71,8 +72,10 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   if (!options.stateFile.empty()) std::signal(SIGUSR1, onDumpSignal);
   md::Settings settings;
   WindowOptions wo;
+  md::RendererOptions ro;
   try {
     settings = loadSettings(options.settingsPath);
+    md::readRenderSettings(settings, ro);
     wo.fullscreen = flagSetting(settings, "display.fullscreen", false);
     wo.vsync = flagSetting(settings, "display.vsync", true);
     wo.width = sizeSetting(settings, "display.width", 1280);
@@ -89,7 +92,6 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   std::unique_ptr<md::Renderer> renderer;
   try {
     window = std::make_unique<Window>(wo);
-    md::RendererOptions ro;
     ro.dataDir = dataDir();
     renderer = std::make_unique<md::Renderer>(ro);
   } catch (const NoDisplay&) {

@@ -17,6 +17,7 @@
 #include "app/game_host.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/input/pointer_router.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/tracking_store.h"
@@ -150,6 +151,7 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
       window = std::make_unique<Window>(wo);
       md::RendererOptions ro;
       ro.dataDir = dataDir();
+      md::readRenderSettings(loadSettings(options.settingsPath), ro);
       renderer = std::make_unique<md::Renderer>(ro);
       audio = std::make_unique<md::SdlAudio>(soundLog);
     } catch (const NoDisplay&) {

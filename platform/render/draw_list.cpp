@@ -72,6 +72,7 @@ struct DrawList::Slot {
   Vec3 position{0, 0, 0}, size{1, 1, 1}, center{0, 0, 0};
   Quat rotation = identity();
   bool castShadows = true;
+  DrawInstance instance;   // as last drawn
 };
 
 DrawList::DrawList() = default;
@@ -123,25 +124,26 @@ void DrawList::gather(const World& world, float interpolation) {
       const bool changed = !s.drawn || pose.position != s.position || pose.rotation != s.rotation ||
                            m.size != s.size || m.center != s.center || m.castShadows != s.castShadows;
       // Once it has moved it counts as moving: its shadow is drawn each frame, the still ones' once.
-      if (s.drawn && changed) s.moving = true;
-      if (carried) s.moving = true;
+      // A still one that changes or starts to move leaves the still picture changed.
       if (changed && !s.moving) stillChanged = true;
-      s.drawn = true;
-      s.position = pose.position;
-      s.rotation = pose.rotation;
-      s.size = m.size;
-      s.center = m.center;
-      s.castShadows = m.castShadows;
-
-      DrawInstance inst;
-      inst.transform = glm::translate(glm::mat4(1), pose.position) * glm::mat4_cast(pose.rotation) *
-                       glm::translate(glm::mat4(1), m.center);
-      inst.size = m.size;
+      if ((s.drawn && changed) || carried) s.moving = true;
+      DrawInstance& inst = s.instance;
+      if (changed) {
+        s.drawn = true;
+        s.position = pose.position;
+        s.rotation = pose.rotation;
+        s.size = m.size;
+        s.center = m.center;
+        s.castShadows = m.castShadows;
+        inst.transform = glm::translate(glm::mat4(1), pose.position) * glm::mat4_cast(pose.rotation) *
+                         glm::translate(glm::mat4(1), m.center);
+        inst.size = m.size;
+        inst.center = Vec3(inst.transform[3]);
+        // Models may reach past their unit box; the renderer widens this by the model's own bounds.
+        inst.radius = 0.5f * glm::length(m.size);
+        inst.castShadows = m.castShadows;
+      }
       inst.color = m.color();
-      inst.center = Vec3(inst.transform[3]);
-      // Models may reach past their unit box; the renderer widens this by the model's own bounds.
-      inst.radius = 0.5f * glm::length(m.size);
-      inst.castShadows = m.castShadows;
       inst.moving = s.moving;
       batches_[s.batch].instances.push_back(inst);
     }

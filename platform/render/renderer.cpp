@@ -77,30 +77,24 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform int uStillOn;
 uniform int uMovingOn;
-uniform float uStillTexel;
-uniform float uMovingTexel;
 uniform sampler2DShadow uStillMap;
 uniform sampler2DShadow uMovingMap;
 out vec4 fragColor;
-float lit(sampler2DShadow map, vec4 light, float texel, float diffuse) {
+float lit(sampler2DShadow map, vec4 light, float diffuse) {
   vec3 p = light.xyz / light.w * 0.5 + 0.5;
   // Surfaces the light grazes need a little more bias to stay clear of their own shadow.
   p.z -= 0.0002 + 0.0008 * (1.0 - diffuse);
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float s = 0.0;
-  s += texture(map, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
-  s += texture(map, vec3(p.xy + vec2( 0.5, -0.5) * texel, p.z));
-  s += texture(map, vec3(p.xy + vec2(-0.5,  0.5) * texel, p.z));
-  s += texture(map, vec3(p.xy + vec2( 0.5,  0.5) * texel, p.z));
-  return s * 0.25;
+  // One lookup: the map's linear filter compares the four nearest texels and blends them.
+  return texture(map, p);
 }
 void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, -uLightDir), 0.0);
   float shadow = 1.0;
   if (diffuse > 0.0) {
-    if (uStillOn == 1) shadow = min(shadow, lit(uStillMap, vStill, uStillTexel, diffuse));
-    if (uMovingOn == 1) shadow = min(shadow, lit(uMovingMap, vMoving, uMovingTexel, diffuse));
+    if (uStillOn == 1) shadow = min(shadow, lit(uStillMap, vStill, diffuse));
+    if (uMovingOn == 1) shadow = min(shadow, lit(uMovingMap, vMoving, diffuse));
   }
   // A little light from the sky above keeps faces turned from the sun readable.
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
@@ -456,6 +450,7 @@ struct Renderer::Impl {
     map.casters = static_cast<int>(gpu.size());
     map.drawn = true;
     if (wasEmpty && map.casters == 0) return;
+    ++stats.shadowPasses;
     glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
     glViewport(0, 0, map.size, map.size);
     glDisable(GL_SCISSOR_TEST);
@@ -483,7 +478,6 @@ struct Renderer::Impl {
   void bindShadow(const ShadowMap& map, bool on, int unit, const std::string& name) {
     mesh.set((name + "On").c_str(), on ? 1 : 0);
     mesh.set((name + "LightViewProj").c_str(), map.lightViewProj);
-    mesh.set((name + "Texel").c_str(), map.size > 0 ? 1.0f / static_cast<float>(map.size) : 0.0f);
     mesh.set((name + "Offset").c_str(), map.size > 0 ? kNormalOffsetTexels * 2 * map.reach / static_cast<float>(map.size) : 0.0f);
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
     glBindTexture(GL_TEXTURE_2D, on ? map.texture : 0);
