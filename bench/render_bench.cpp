@@ -66,6 +66,6 @@ void FreeDrivingFrameAt720p(benchmark::State& state) {
   state.counters["triangles"] = renderer.stats().triangles;
   state.counters["objects"] = static_cast<double>(host.world().objects().size());
 }
-BENCHMARK(FreeDrivingFrameAt720p)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(FreeDrivingFrameAt720p)->Unit(benchmark::kMillisecond);
 
 }  // namespace
