@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/build_info.h"
-#include "app/data_dir.h"
+#include "app/host/data_dir.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // Where the data folder is found: MELONDRIVE_DATA first, else share/melondrive next to the
 // program (the build tree has one, linked to the sources, as an installed program has).
-#include "app/data_dir.h"
+#include "app/host/data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/data_dir.h"
+#include "app/host/data_dir.h"
 
 #include <unistd.h>
 

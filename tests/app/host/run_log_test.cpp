@@ -1,7 +1,7 @@
 // The log of the last run: where it goes, that it replaces the last run's, keeps under its
 // bound, gets every error line that goes to stderr, and never writes through a link; and
 // the game in a window, started without a display, leaves the line it said there.
-#include "app/run_log.h"
+#include "app/host/run_log.h"
 
 #include <gtest/gtest.h>
 

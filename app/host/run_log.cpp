@@ -1,4 +1,4 @@
-#include "app/run_log.h"
+#include "app/host/run_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
