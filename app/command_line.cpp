@@ -21,8 +21,7 @@ namespace app {
 namespace {
 
 // An option of the game in a window that is written before a command: the commands that
-// take it, each with its own option of the same meaning (null: it has none) and the value
-// it sets.
+// take it, each with its own option of the same meaning and the value that sets.
 struct Forward {
   CLI::App* command;
   CLI::Option* own;
@@ -133,6 +132,12 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
   RunOptions demo;
   CLI::App* demoCmd = cli.add_subcommand("demo", "Run the bundled demo scenario, telling what happens");
+  CLI::Option* demoScenes =
+      demoCmd->add_option("--scenes", demo.scenesDir, "Folder holding build.json (default: the shipped scenes)");
+  CLI::Option* demoStore =
+      demoCmd->add_option("--store", demo.storePath, "SQLite store file (default: a fresh in-memory store)");
+  CLI::Option* demoSettings =
+      demoCmd->add_option("--settings", demo.settingsPath, "Settings file merged over the shipped defaults");
 
   ReplayOptions replay;
   CLI::App* replayCmd = cli.add_subcommand("replay", "Play a recorded run back and compare every frame");
@@ -158,17 +163,17 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   contractCmd->add_option("--check", contractCheck, "Compare with this file instead; exit 1 when it differs");
 
   const std::vector<LeadingOption> leading = {
-      {storeOpt, &game.storePath, {{runCmd, runStore, &run.storePath}, {demoCmd, nullptr, &demo.storePath}}},
+      {storeOpt, &game.storePath, {{runCmd, runStore, &run.storePath}, {demoCmd, demoStore, &demo.storePath}}},
       {scenesOpt,
        &game.scenesDir,
        {{runCmd, runScenes, &run.scenesDir},
-        {demoCmd, nullptr, &demo.scenesDir},
+        {demoCmd, demoScenes, &demo.scenesDir},
         {replayCmd, replayScenes, &replay.scenesDir},
         {checkCmd, checkOwn, &checkDir}}},
       {settingsOpt,
        &game.settingsPath,
        {{runCmd, runSettings, &run.settingsPath},
-        {demoCmd, nullptr, &demo.settingsPath},
+        {demoCmd, demoSettings, &demo.settingsPath},
         {replayCmd, replaySettings, &replay.settingsPath}}},
       {recordOpt, &game.recordPath, {}},
       {stateOpt, &game.stateFile, {}},

@@ -99,6 +99,8 @@ TEST(CommandLineTest, OptionsBeforeACommandAreTheCommands) {
     EXPECT_NE(r.code, 0) << cmd;
     EXPECT_NE(r.err.find(bad + ": setting 'links.share' must be a string"), std::string::npos) << cmd << ": " << r.err;
   }
+  const Result after = melondrive({"demo", "--settings", bad});
+  EXPECT_NE(after.err.find(bad + ": setting 'links.share' must be a string"), std::string::npos) << after.err;
   // The same value before and after is no conflict.
   const Result same = melondrive({"--settings", bad, "run", "--settings", bad, app::dataDir() + "/scenes/demo.scn"});
   EXPECT_NE(same.err.find(bad + ": setting"), std::string::npos) << same.err;
