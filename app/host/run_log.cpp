@@ -49,12 +49,13 @@ RunLog::RunLog(const std::string& path, std::size_t maxBytes) : path_(path), max
     problem_ = "no place for the log of this run: neither XDG_STATE_HOME nor HOME is set";
     return;
   }
+  // Missing folders are made one by one, each only its user's, as the base-directory rules ask.
   std::error_code ec;
-  const fs::path dir = fs::path(path).parent_path();
-  if (!dir.empty() && !fs::is_directory(dir, ec)) {
-    fs::create_directories(dir, ec);
-    // The base-directory rules ask for folders only their user can read.
-    if (!ec) fs::permissions(dir, fs::perms::owner_all, ec);
+  fs::path dir;
+  for (const fs::path& part : fs::path(path).parent_path()) {
+    dir /= part;
+    if (fs::is_directory(dir, ec)) continue;
+    if (fs::create_directory(dir, ec)) fs::permissions(dir, fs::perms::owner_all, ec);
     if (ec) {
       problem_ = path + ": the log of this run cannot be written: " + dir.string() + ": " + ec.message();
       return;

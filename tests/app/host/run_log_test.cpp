@@ -109,6 +109,18 @@ TEST(RunLogTest, TheGameWithoutADisplayLeavesItsLineInTheLog) {
   EXPECT_NE(text.find(" info: data folder "), std::string::npos) << text;
   EXPECT_NE(text.find(" error: " + said + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("the run ended with exit code 1\n"), std::string::npos) << text;
+  EXPECT_EQ(fs::status(dir.path() / "melondrive").permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST(RunLogTest, AFolderInTheWayIsToldNamingIt) {
+  mdtest::TempDir dir;
+  const std::string blocker = dir.write("state", "a file where the folder should be\n");
+  app::RunLog log((dir.path() / "state/melondrive/last-run.log").string());
+  EXPECT_EQ(log.problem().rfind((dir.path() / "state/melondrive/last-run.log").string() +
+                                    ": the log of this run cannot be written: " + blocker + ": ",
+                                0),
+            0u)
+      << log.problem();
 }
 
 }  // namespace
