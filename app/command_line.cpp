@@ -64,7 +64,8 @@ std::string helpFooter() {
   } catch (const DataMissing& e) {
     now = std::string("none: ") + e.what();
   }
-  return "Environment:\n"
+  return "Options written before a command are the command's when it takes them, else refused.\n"
+         "Environment:\n"
          "  MELONDRIVE_DATA  the data folder (scenes/, settings/, models/, fonts/, icons/); without it\n"
          "                   ../share/melondrive next to the program. In use: " + now + "\n"
          "  XDG_DATA_HOME    progress in $XDG_DATA_HOME/melondrive/progress.db (default ~/.local/share)\n"
