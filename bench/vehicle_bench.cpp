@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "bench_support.h"
 #include "game/progress/select_car_final.h"
 #include "platform/physics/physics_world.h"
