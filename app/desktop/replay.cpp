@@ -151,11 +151,8 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
       window = std::make_unique<Window>(wo);
       md::RendererOptions ro;
       ro.dataDir = dataDir();
-<<<<<<< HEAD
-      md::readRenderSettings(loadSettings(options.settingsPath), ro);
-=======
       ro.fontDir = fontDir();
->>>>>>> main
+      md::readRenderSettings(loadSettings(options.settingsPath), ro);
       renderer = std::make_unique<md::Renderer>(ro);
       audio = std::make_unique<md::SdlAudio>(soundLog);
     } catch (const NoDisplay&) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/render/renderer.h"
-#include "platform/settings/settings.h"
+#include "platform/core/settings.h"
 
 namespace md {
 
