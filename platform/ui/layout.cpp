@@ -32,10 +32,11 @@ void UiLayout::compute(const World& world, Vec2 size) {
   scale_ = std::min(size.x / kReference.x, size.y / kReference.y);
   const ScreenRect screen{0, 0, size.x, size.y};
   for (SceneObject* o : world.objects())
-    if (!o->parent() && o->activeInHierarchy()) place(*o, screen);
+    if (!o->parent() && o->activeInHierarchy()) place(*o, screen, 0);
+  std::stable_sort(elements_.begin(), elements_.end(), [](const UiElement& a, const UiElement& b) { return a.layer < b.layer; });
 }
 
-void UiLayout::place(SceneObject& object, const ScreenRect& parent) {
+void UiLayout::place(SceneObject& object, const ScreenRect& parent, int layer) {
   UiElement e;
   e.object = &object;
   e.uiRect = liveComponent<UIRect>(object);
@@ -43,9 +44,10 @@ void UiLayout::place(SceneObject& object, const ScreenRect& parent) {
   e.text = liveComponent<Text>(object);
   e.button = liveComponent<Button>(object);
   e.rect = e.uiRect ? placeIn(*e.uiRect, parent, scale_) : parent;
+  e.layer = layer + (e.uiRect ? e.uiRect->layer : 0);
   if (e.uiRect || e.panel || e.text) elements_.push_back(e);
   for (SceneObject* child : object.children())
-    if (child->activeInHierarchy()) place(*child, e.rect);
+    if (child->activeInHierarchy()) place(*child, e.rect, e.layer);
 }
 
 const UiElement* UiLayout::find(const SceneObject* object) const {
