@@ -31,8 +31,22 @@ void UiLayout::compute(const World& world, Vec2 size) {
   size_ = size;
   scale_ = std::min(size.x / kReference.x, size.y / kReference.y);
   const ScreenRect screen{0, 0, size.x, size.y};
-  for (SceneObject* o : world.objects())
-    if (!o->parent() && o->activeInHierarchy()) place(*o, screen, 0);
+  // Only the trees that hold a UI component are walked, in the objects' order: a world of
+  // thousands of scenery objects lays out its few controls at the cost of those.
+  roots_.clear();
+  for (const std::type_info* t : {&typeid(UIRect), &typeid(Panel), &typeid(Text)}) {
+    const TypeInfo* type = world.registry().find(*t);
+    if (!type) continue;
+    for (Component* c : world.componentsOf(*type)) {
+      if (!c->isLive()) continue;
+      SceneObject* root = &c->object();
+      while (root->parent()) root = root->parent();
+      roots_.push_back(root);
+    }
+  }
+  std::sort(roots_.begin(), roots_.end(), [](const SceneObject* a, const SceneObject* b) { return a->serial() < b->serial(); });
+  roots_.erase(std::unique(roots_.begin(), roots_.end()), roots_.end());
+  for (SceneObject* o : roots_) place(*o, screen, 0);
   std::stable_sort(elements_.begin(), elements_.end(), [](const UiElement& a, const UiElement& b) { return a.layer < b.layer; });
 }
 

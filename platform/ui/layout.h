@@ -62,6 +62,7 @@ class UiLayout {
  private:
   void place(SceneObject& object, const ScreenRect& parent, int layer);
   std::vector<UiElement> elements_;
+  std::vector<SceneObject*> roots_;  // scratch: the top-level objects holding UI, in creation order
   Vec2 size_{0, 0};
   float scale_ = 1;
 };
