@@ -26,14 +26,17 @@ void readRenderSettings(const Settings& settings, RendererOptions& options) {
   if (!known)
     throw std::runtime_error("setting 'render.shadows' must be \"off\", \"low\", \"medium\" or \"high\", got \"" + shadows + "\"");
 
-  const std::string msaa = settings.get("render.msaa", std::to_string(options.msaaSamples));
-  known = false;
+  const std::string msaa = settings.get("render.msaa", options.msaaSamples == RendererOptions::kAutoSamples
+                                                          ? std::string("auto")
+                                                          : std::to_string(options.msaaSamples));
+  known = msaa == "auto";
+  if (known) options.msaaSamples = RendererOptions::kAutoSamples;
   for (int n : kSampleCounts)
     if (msaa == std::to_string(n)) {
       options.msaaSamples = n;
       known = true;
     }
-  if (!known) throw std::runtime_error("setting 'render.msaa' must be 0, 2, 4 or 8 samples a pixel, got \"" + msaa + "\"");
+  if (!known) throw std::runtime_error("setting 'render.msaa' must be \"auto\" or 0, 2, 4 or 8 samples a pixel, got \"" + msaa + "\"");
 }
 
 }  // namespace md

@@ -596,7 +596,15 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   }
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  r.samples = std::clamp(options.msaaSamples, 0, static_cast<int>(maxSamples));
+  int samples = options.msaaSamples;
+  if (samples == RendererOptions::kAutoSamples) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    const bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                          renderer.find("swrast") != std::string::npos;
+    samples = software ? 0 : 4;
+  }
+  r.samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
   if (GLenum e = glGetError(); e != GL_NO_ERROR)
     throw std::runtime_error("OpenGL error " + std::to_string(e) + " while setting up the renderer");
 }

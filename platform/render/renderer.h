@@ -22,7 +22,10 @@ struct RendererOptions {
   /// Shadows: 0 none, 1 low, 2 medium, 3 high (the maps' resolutions, docs/rendering.md).
   int shadowQuality = 3;
   /// Anti-aliasing samples a pixel (multisampling); 0 or 1: none. Capped by the driver's most.
+  /// kAutoSamples: 4 on a graphics card, none on a software renderer (Mesa's llvmpipe), where
+  /// every sample is paid for on the CPU.
   int msaaSamples = 0;
+  static constexpr int kAutoSamples = -1;
 };
 
 /// What the last frame cost.

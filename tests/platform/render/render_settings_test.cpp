@@ -15,7 +15,7 @@ TEST(RenderSettings, EachValueSetsItsOptionAndOthersAreRefusedByName) {
   const Case cases[] = {
       {"render.shadows", "off", 0, 0},   {"render.shadows", "low", 1, 0},  {"render.shadows", "medium", 2, 0},
       {"render.shadows", "high", 3, 0},  {"render.msaa", "0", 3, 0},       {"render.msaa", "2", 3, 2},
-      {"render.msaa", "4", 3, 4},        {"render.msaa", "8", 3, 8},       {"render.shadows", "High", -1, 0},
+      {"render.msaa", "4", 3, 4},        {"render.msaa", "8", 3, 8},       {"render.msaa", "auto", 3, md::RendererOptions::kAutoSamples},       {"render.shadows", "High", -1, 0},
       {"render.shadows", "", -1, 0},     {"render.msaa", "3", -1, 0},      {"render.msaa", "4x", -1, 0},
       {"render.msaa", "-4", -1, 0},      {"render.msaa", "16", -1, 0},
   };
