@@ -6,6 +6,7 @@
 #include "platform/core/registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
+#include "platform/render/headlights.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sky.h"
 #include "platform/render/smooth_follow.h"
@@ -36,6 +37,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<MeshRenderer>("MeshRenderer");
   registry.add<DirectionalLight>("DirectionalLight");
   registry.add<Sky>("Sky");
+  registry.add<Headlights>("Headlights");
   registry.add<SmoothFollow>("SmoothFollow");
   registry.add<PoseAnimation>("PoseAnimation");
   registerPhysicsTypes(registry);

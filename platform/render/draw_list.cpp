@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/render/headlights.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/smooth_follow.h"
 
@@ -162,6 +163,21 @@ void DrawList::gather(const World& world, float interpolation) {
     stillChanged = true;
   }
   if (stillChanged) ++stillVersion_;
+
+  lamps_.clear();
+  if (const TypeInfo* type = world.registry().find(typeid(Headlights)))
+    for (Component* c : world.componentsOf(*type)) {
+      if (!c->isLive()) continue;
+      if (lamps_.size() >= 2 * kMaxHeadlights) break;
+      const auto& h = *static_cast<const Headlights*>(c);
+      const DrawnPose pose = drawnPose(h.object(), interpolation, poses_);
+      // Aimed a little down, so the light meets the road ahead.
+      const Vec3 ahead = glm::normalize(pose.rotation * Vec3(0, -0.12f, 1));
+      for (float side : {-0.5f, 0.5f})
+        lamps_.push_back({pose.position + pose.rotation * (h.offset + Vec3(side * h.spacing, 0, 0)), ahead,
+                          Vec3(h.color.r, h.color.g, h.color.b) * h.intensity, h.range,
+                          std::cos(glm::radians(h.angle))});
+    }
 
   const DirectionalLight* light = firstLive<DirectionalLight>(world);
   light_ = light ? light->light : Sunlight();

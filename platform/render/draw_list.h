@@ -52,6 +52,15 @@ struct DrawInstance {
   bool moving = false;     ///< rides a moving body, or has moved since it was first drawn
 };
 
+/// One lamp of a pair of headlights, in the world as drawn.
+struct DrawnLamp {
+  Vec3 position{0, 0, 0};
+  Vec3 direction{0, 0, 1};
+  Vec3 color{1, 1, 1};  ///< times its intensity
+  float range = 1;
+  float cosAngle = 0.9f;
+};
+
 struct DrawBatch {
   std::string mesh;  ///< a shape name, or "models/NAME.obj"
   std::vector<DrawInstance> instances;
@@ -73,6 +82,9 @@ class DrawList {
   const Sunlight& light() const { return light_; }
   /// Direction the sunlight travels, normalised.
   Vec3 lightDirection() const { return lightDirection_; }
+  /// The lamps of the first kMaxHeadlights shown pairs of headlights.
+  const std::vector<DrawnLamp>& lamps() const { return lamps_; }
+  static constexpr std::size_t kMaxHeadlights = 4;
   /// The scene's sky and fog (the defaults when it has none).
   const SkyLook& sky() const { return sky_; }
   /// The pose cache of this frame (cameras are placed with it too).
@@ -86,7 +98,8 @@ class DrawList {
   struct Slot;
   void rebuild(Slot& slot, const MeshRenderer& m);
 
-  std::vector<Slot> slots_;  // the live mesh renderers in the order the world lists them
+  std::vector<Slot> slots_;
+  std::vector<DrawnLamp> lamps_;  // the live mesh renderers in the order the world lists them
   uint64_t stillVersion_ = 1;
   std::vector<DrawBatch> batches_;
   std::unordered_map<std::string, std::size_t> batchIndex_;

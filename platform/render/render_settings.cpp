@@ -37,6 +37,11 @@ void readRenderSettings(const Settings& settings, RendererOptions& options) {
       known = true;
     }
   if (!known) throw std::runtime_error("setting 'render.msaa' must be \"auto\" or 0, 2, 4 or 8 samples a pixel, got \"" + msaa + "\"");
+
+  const std::string lamps = settings.get("render.effects.headlights", options.headlights ? "on" : "off");
+  if (lamps != "on" && lamps != "off")
+    throw std::runtime_error("setting 'render.effects.headlights' must be \"on\" or \"off\", got \"" + lamps + "\"");
+  options.headlights = lamps == "on";
 }
 
 }  // namespace md

@@ -79,7 +79,25 @@ uniform int uStillOn;
 uniform int uMovingOn;
 uniform sampler2DShadow uStillMap;
 uniform sampler2DShadow uMovingMap;
+// Headlights: up to 8 lamps, each a cone (cosine of its half-angle) reaching `range` metres.
+uniform int uLampCount;
+uniform vec3 uLampPos[8];
+uniform vec3 uLampDir[8];
+uniform vec3 uLampColor[8];
+uniform vec2 uLampCone[8];
 out vec4 fragColor;
+vec3 lamps(vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 toLamp = uLampPos[i] - vWorld;
+    float d = length(toLamp);
+    vec3 l = toLamp / max(d, 0.001);
+    float cone = smoothstep(uLampCone[i].x, mix(uLampCone[i].x, 1.0, 0.5), dot(-l, uLampDir[i]));
+    float fade = clamp(1.0 - d / uLampCone[i].y, 0.0, 1.0);
+    sum += uLampColor[i] * max(dot(n, l), 0.0) * cone * fade * fade;
+  }
+  return sum;
+}
 float lit(sampler2DShadow map, vec4 light, float diffuse) {
   vec3 p = light.xyz / light.w * 0.5 + 0.5;
   // Surfaces the light grazes need a little more bias to stay clear of their own shadow.
@@ -98,7 +116,7 @@ void main() {
   }
   // A little light from the sky above keeps faces turned from the sun readable.
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  vec3 c = vColor.rgb * (ambient + uLightColor * diffuse * shadow);
+  vec3 c = vColor.rgb * (ambient + uLightColor * diffuse * shadow + lamps(n));
   float fog = smoothstep(uFog.x, uFog.y, length(vWorld - uCameraPos));
   fragColor = vec4(mix(c, uFogColor, fog), 1.0);
 }
@@ -264,6 +282,7 @@ struct Renderer::Impl {
   gl::Program mesh, depth, sky, ui;
   ShadowMap still, moving;
   int samples = 0;             // anti-aliasing samples a pixel; 0 or 1: none
+  bool headlights = true;
   struct Multisample {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
@@ -376,6 +395,21 @@ struct Renderer::Impl {
   }
 
   bool shadowsOn() const { return still.fbo && moving.fbo; }
+
+  // The headlights' lamps for the mesh program (none when they are turned off).
+  void bindLamps() {
+    const auto& all = draws.lamps();
+    const int n = headlights ? static_cast<int>(std::min<std::size_t>(all.size(), 8)) : 0;
+    mesh.set("uLampCount", n);
+    for (int i = 0; i < n; ++i) {
+      const DrawnLamp& l = all[static_cast<std::size_t>(i)];
+      const std::string at = "[" + std::to_string(i) + "]";
+      mesh.set(("uLampPos" + at).c_str(), l.position);
+      mesh.set(("uLampDir" + at).c_str(), l.direction);
+      mesh.set(("uLampColor" + at).c_str(), l.color);
+      mesh.set(("uLampCone" + at).c_str(), Vec2(l.cosAngle, l.range));
+    }
+  }
   GLuint target() const { return samples > 1 && msaa.fbo ? msaa.fbo : outer; }
 
   // A view of `cam` as drawn this frame; `shaken` for the main view while the device shakes.
@@ -594,6 +628,7 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     r.makeShadowMap(r.still, kShadowQualities[quality].stillSize, kStillReach);
     r.makeShadowMap(r.moving, kShadowQualities[quality].movingSize, kMovingReach);
   }
+  r.headlights = options.headlights;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   int samples = options.msaaSamples;
@@ -834,6 +869,7 @@ void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
   r.mesh.set("uCameraPos", v.position);
   r.mesh.set("uFogColor", rgb(sky.horizon));
   r.mesh.set("uFog", Vec2(sky.fogStart, sky.fogEnd));
+  r.bindLamps();
   r.bindShadow(r.still, f.shadows, 0, "uStill");
   r.bindShadow(r.moving, f.shadows && r.moving.casters > 0, 1, "uMoving");
   r.drawBatches(ranges, stats_, f.errors);

@@ -26,6 +26,7 @@ struct RendererOptions {
   /// every sample is paid for on the CPU.
   int msaaSamples = 0;
   static constexpr int kAutoSamples = -1;
+  bool headlights = true;  ///< vehicles' Headlights light what is ahead of them
 };
 
 /// What the last frame cost.

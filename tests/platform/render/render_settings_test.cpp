@@ -38,6 +38,18 @@ TEST(RenderSettings, EachValueSetsItsOptionAndOthersAreRefusedByName) {
     EXPECT_EQ(o.shadowQuality, c.shadows);
     EXPECT_EQ(o.msaaSamples, c.msaa);
   }
+  // The headlights: on or off, nothing else.
+  for (const auto& [value, on] : {std::pair{"on", true}, std::pair{"off", false}}) {
+    md::Settings s;
+    s.set("render.effects.headlights", value);
+    md::RendererOptions o;
+    md::readRenderSettings(s, o);
+    EXPECT_EQ(o.headlights, on) << value;
+  }
+  md::Settings bad;
+  bad.set("render.effects.headlights", "yes");
+  md::RendererOptions unchanged;
+  EXPECT_THROW(md::readRenderSettings(bad, unchanged), std::runtime_error);
   // Left out: the options stay as they were.
   md::RendererOptions o;
   o.shadowQuality = 1;

@@ -13,6 +13,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
+#include "platform/render/headlights.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/panel.h"
@@ -259,4 +260,31 @@ TEST_F(RendererTest, MultisamplingSmoothsEdgesAndIsLeftOutAtZero) {
     if (std::abs(pixels[i + 1] - plain[i + 1]) > 4) ++changed;
   EXPECT_GT(changed, 60);
   EXPECT_LT(changed, 320 * 180 / 20);
+}
+
+TEST_F(RendererTest, HeadlightsLightTheFloorAheadOfThemAndNotBehindOrWhenTurnedOff) {
+  // Night: no sun, a little ambient light, a floor and a pair of headlights looking along +z.
+  md::SceneObject& sun = tw.world->createObject("Sun");
+  auto& light = sun.add<md::DirectionalLight>();
+  light.light.intensity = 0;
+  light.light.ambient = {0.05f, 0.05f, 0.05f, 1};
+  auto& floor = tw.world->createObject("Floor").add<md::MeshRenderer>();
+  floor.size = {60, 0.1f, 60};
+  floor.object().setPosition({0, -0.05f, 0});
+  md::SceneObject& car = tw.world->createObject("Car");
+  car.add<md::Headlights>().offset = {0, 0.7f, 0};
+  md::SceneObject& cam = tw.world->createObject("Cam");
+  cam.setPosition({0, 12, 0});
+  cam.setRotation(md::euler(90, 0, 0));  // straight down: +z is up the picture
+  cam.add<md::Camera>();
+  const Rgb ahead = draw(160, 50), behind = at(160, 150);
+  EXPECT_GT(ahead.g, behind.g + 40) << "lit ahead of the lamps, dark behind them";
+  // Turned off by the renderer's option: the floor is as dark ahead as behind.
+  renderer.reset();
+  md::RendererOptions ro;
+  ro.dataDir = dir.path().string();
+  ro.headlights = false;
+  renderer = std::make_unique<md::Renderer>(ro);
+  renderer->setSize(320, 180);
+  expectNear(draw(160, 50), behind, 3);
 }
