@@ -10,6 +10,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sky.h"
 #include "platform/render/smooth_follow.h"
+#include "platform/render/wheel_trail.h"
 #include "platform/ui/button.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/drag_area.h"
@@ -38,6 +39,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<DirectionalLight>("DirectionalLight");
   registry.add<Sky>("Sky");
   registry.add<Headlights>("Headlights");
+  registry.add<WheelTrail>("WheelTrail");
   registry.add<SmoothFollow>("SmoothFollow");
   registry.add<PoseAnimation>("PoseAnimation");
   registerPhysicsTypes(registry);

@@ -6,6 +6,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/headlights.h"
+#include "platform/render/wheel_trail.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/smooth_follow.h"
 
@@ -164,6 +165,7 @@ void DrawList::gather(const World& world, float interpolation) {
   }
   if (stillChanged) ++stillVersion_;
 
+  gatherTrails(world);
   lamps_.clear();
   if (const TypeInfo* type = world.registry().find(typeid(Headlights)))
     for (Component* c : world.componentsOf(*type)) {
@@ -184,6 +186,58 @@ void DrawList::gather(const World& world, float interpolation) {
   lightDirection_ = light ? glm::normalize(light->object().rotation() * kForward) : kDefaultSun;
   const Sky* sky = firstLive<Sky>(world);
   sky_ = sky ? sky->look : SkyLook();
+}
+
+DrawBatch& DrawList::batchNamed(const std::string& mesh) {
+  auto [it, added] = batchIndex_.try_emplace(mesh, batches_.size());
+  if (added) batches_.push_back({mesh, {}});
+  return batches_[it->second];
+}
+
+// The wheels' marks and dust: drawn as boxes and spheres of their own, moving, casting no shadow.
+void DrawList::gatherTrails(const World& world) {
+  if (!skidMarks_ && !dust_) return;
+  const TypeInfo* type = world.registry().find(typeid(WheelTrail));
+  if (!type) return;
+  for (Component* c : world.componentsOf(*type)) {
+    if (!c->isLive()) continue;
+    const auto& trail = *static_cast<const WheelTrail*>(c);
+    DrawInstance inst;
+    inst.castShadows = false;
+    inst.moving = true;
+    if (skidMarks_ && !trail.marks().empty()) {
+      DrawBatch& boxes = batchNamed("box");
+      inst.color = {0.09f, 0.09f, 0.1f, 1};
+      for (const WheelTrail::Mark& m : trail.marks()) {
+        const Vec3 along = m.to - m.from;
+        const float length = glm::length(along);
+        if (length < 1e-3f) continue;
+        // Fades by narrowing to nothing over the second half of its time.
+        const float left = 1 - glm::smoothstep(0.5f * trail.markSeconds, trail.markSeconds, m.age);
+        const Vec3 mid = (m.from + m.to) * 0.5f;
+        inst.transform = glm::translate(glm::mat4(1), mid) * glm::mat4_cast(lookRotation(along / length));
+        inst.size = {trail.width * left, 0.01f, length + 0.02f};
+        inst.center = mid;
+        inst.radius = 0.5f * length + trail.width;
+        boxes.instances.push_back(inst);
+      }
+    }
+    if (dust_ && !trail.puffs().empty()) {
+      DrawBatch& spheres = batchNamed("sphere");
+      inst.color = {0.66f, 0.64f, 0.6f, 1};
+      for (const WheelTrail::Puff& p : trail.puffs()) {
+        // Grows and rises, then thins away.
+        const float t = p.age / WheelTrail::kPuffSeconds;
+        const float size = (0.12f + 0.45f * t) * (1 - t * t);
+        const Vec3 at = p.position + kUp * (0.6f * p.age);
+        inst.transform = glm::translate(glm::mat4(1), at);
+        inst.size = {size, size, size};
+        inst.center = at;
+        inst.radius = size;
+        spheres.instances.push_back(inst);
+      }
+    }
+  }
 }
 
 std::size_t DrawList::instanceCount() const {

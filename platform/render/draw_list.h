@@ -74,6 +74,11 @@ class DrawList {
   DrawList& operator=(const DrawList&) = delete;
   /// Gathers the shown meshes, the sunlight and the sky of `world`.
   void gather(const World& world, float interpolation);
+  /// Whether the wheels' skid marks and dust are drawn (both are, unless turned off).
+  void setEffects(bool skidMarks, bool dust) {
+    skidMarks_ = skidMarks;
+    dust_ = dust;
+  }
   /// One batch per mesh used this frame, in the order first seen.
   const std::vector<DrawBatch>& batches() const { return batches_; }
   /// Instances in all batches.
@@ -99,7 +104,10 @@ class DrawList {
   void rebuild(Slot& slot, const MeshRenderer& m);
 
   std::vector<Slot> slots_;
-  std::vector<DrawnLamp> lamps_;  // the live mesh renderers in the order the world lists them
+  std::vector<DrawnLamp> lamps_;
+  bool skidMarks_ = true, dust_ = true;
+  void gatherTrails(const World& world);
+  DrawBatch& batchNamed(const std::string& mesh);  // the live mesh renderers in the order the world lists them
   uint64_t stillVersion_ = 1;
   std::vector<DrawBatch> batches_;
   std::unordered_map<std::string, std::size_t> batchIndex_;

@@ -38,10 +38,14 @@ void readRenderSettings(const Settings& settings, RendererOptions& options) {
     }
   if (!known) throw std::runtime_error("setting 'render.msaa' must be \"auto\" or 0, 2, 4 or 8 samples a pixel, got \"" + msaa + "\"");
 
-  const std::string lamps = settings.get("render.effects.headlights", options.headlights ? "on" : "off");
-  if (lamps != "on" && lamps != "off")
-    throw std::runtime_error("setting 'render.effects.headlights' must be \"on\" or \"off\", got \"" + lamps + "\"");
-  options.headlights = lamps == "on";
+  auto onOff = [&](const std::string& name, bool& option) {
+    const std::string v = settings.get(name, option ? "on" : "off");
+    if (v != "on" && v != "off") throw std::runtime_error("setting '" + name + "' must be \"on\" or \"off\", got \"" + v + "\"");
+    option = v == "on";
+  };
+  onOff("render.effects.headlights", options.headlights);
+  onOff("render.effects.skidmarks", options.skidMarks);
+  onOff("render.effects.dust", options.dust);
 }
 
 }  // namespace md

@@ -629,6 +629,7 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     r.makeShadowMap(r.moving, kShadowQualities[quality].movingSize, kMovingReach);
   }
   r.headlights = options.headlights;
+  r.draws.setEffects(options.skidMarks, options.dust);
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   int samples = options.msaaSamples;

@@ -27,6 +27,8 @@ struct RendererOptions {
   int msaaSamples = 0;
   static constexpr int kAutoSamples = -1;
   bool headlights = true;  ///< vehicles' Headlights light what is ahead of them
+  bool skidMarks = true;   ///< wheels' WheelTrail marks are drawn
+  bool dust = true;        ///< wheels' WheelTrail dust is drawn
 };
 
 /// What the last frame cost.

@@ -38,18 +38,29 @@ TEST(RenderSettings, EachValueSetsItsOptionAndOthersAreRefusedByName) {
     EXPECT_EQ(o.shadowQuality, c.shadows);
     EXPECT_EQ(o.msaaSamples, c.msaa);
   }
-  // The headlights: on or off, nothing else.
-  for (const auto& [value, on] : {std::pair{"on", true}, std::pair{"off", false}}) {
-    md::Settings s;
-    s.set("render.effects.headlights", value);
-    md::RendererOptions o;
-    md::readRenderSettings(s, o);
-    EXPECT_EQ(o.headlights, on) << value;
+  // Each effect: on or off, nothing else.
+  for (const char* effect : {"headlights", "skidmarks", "dust"}) {
+    const std::string name = std::string("render.effects.") + effect;
+    auto flag = [&](md::RendererOptions& o) -> bool& {
+      return name == "render.effects.headlights" ? o.headlights : name == "render.effects.skidmarks" ? o.skidMarks : o.dust;
+    };
+    for (const auto& [value, on] : {std::pair{"on", true}, std::pair{"off", false}}) {
+      md::Settings s;
+      s.set(name, value);
+      md::RendererOptions o;
+      md::readRenderSettings(s, o);
+      EXPECT_EQ(flag(o), on) << name << "=" << value;
+    }
+    md::Settings bad;
+    bad.set(name, "yes");
+    md::RendererOptions unchanged;
+    try {
+      md::readRenderSettings(bad, unchanged);
+      ADD_FAILURE() << name << "=yes accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
   }
-  md::Settings bad;
-  bad.set("render.effects.headlights", "yes");
-  md::RendererOptions unchanged;
-  EXPECT_THROW(md::readRenderSettings(bad, unchanged), std::runtime_error);
   // Left out: the options stay as they were.
   md::RendererOptions o;
   o.shadowQuality = 1;
