@@ -9,7 +9,7 @@
 namespace {
 
 TEST(Synth, EveryClipIsMadeTheSameEachTimeWithHeadroom) {
-  ASSERT_EQ(md::clipNames().size(), 6u);
+  ASSERT_EQ(md::clipNames().size(), 8u);
   for (const std::string& name : md::clipNames()) {
     SCOPED_TRACE(name);
     const md::SynthClip a = md::synthesize(name), b = md::synthesize(name);
@@ -43,6 +43,8 @@ TEST(Synth, LoopsJoinWithoutAJumpAndOneShotsEndInSilence) {
   }
   EXPECT_TRUE(md::synthesize("engine").loops);
   EXPECT_TRUE(md::synthesize("siren").loops);
+  EXPECT_TRUE(md::synthesize("wind").loops);
+  EXPECT_TRUE(md::synthesize("birds").loops);
   EXPECT_FALSE(md::synthesize("coin").loops);
 }
 
