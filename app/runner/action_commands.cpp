@@ -7,6 +7,7 @@
 #include "app/runner/conditions.h"
 #include "app/runner/field_values.h"
 #include "app/runner/values.h"
+#include "platform/core/world_size.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/button.h"
 #include "platform/vehicle/vehicle_ai.h"
@@ -120,6 +121,7 @@ Run parsePlace(const Args& a) {
     };
   }
   const md::Vec3 p = vec3At(a, 1);
+  if (!md::withinWorld(p)) throw ScriptError(md::beyondWorld(p));
   return [arg, p](Session& s) { s.object(arg).setPosition(p); };
 }
 

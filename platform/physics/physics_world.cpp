@@ -47,8 +47,14 @@ bool childShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
 }
 
 uint64_t cellKey(const btVector3& centre) {
+  // 21 bits a axis number the cells. What lies past them (only ever far beyond the world's
+  // size) shares the outermost cell, and a position that is not a number shares cell 0: no
+  // value an integer cannot hold is ever converted.
+  static constexpr double kLast = (1 << 20) - 1;
   auto axis = [](btScalar v) {
-    return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / PhysicsWorld::kCellSize)) & 0x1fffff);
+    double cell = std::floor(static_cast<double>(v) / PhysicsWorld::kCellSize);
+    cell = std::isnan(cell) ? 0 : std::clamp(cell, -kLast - 1, kLast);
+    return static_cast<uint64_t>(static_cast<int64_t>(cell)) & 0x1fffff;
   };
   return axis(centre.x()) << 42 | axis(centre.y()) << 21 | axis(centre.z());
 }
