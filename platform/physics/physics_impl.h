@@ -85,6 +85,8 @@ struct BodyEntry {
   bool queuedForSync = false;
   Vec3 lastPos{0, 0, 0};     // the object's pose when last in step with the body
   Quat lastRot = identity();
+  btTransform riding = btTransform::getIdentity();  // a kinematic body's pose in its carrier's, from local poses
+  uint64_t jumpedRound = 0;  // sync round in which game code last moved it
   Vec3 pushedVelocity{0, 0, 0};  // the component's velocity when last given to Bullet
   bool pushedGravity = true;
   Vec3 reportVelocity{0, 0, 0};  // the velocity collision reports of this step use
@@ -205,6 +207,8 @@ struct PhysicsWorld::Impl {
   std::vector<ObjectRef> reparentedRoots;
   std::vector<SceneObject*> moved;     // scratch for followed objects that moved
   bool detectionStale = true;          // Bullet's contacts no longer match the poses
+  uint64_t syncRound = 0;              // passes over the moved objects so far
+  std::vector<ObjectRef> teleports;    // objects teleported since the last pass
 
   // Stepping state.
   std::vector<uint32_t> awake;          // bodies Bullet moved in this step
@@ -256,6 +260,12 @@ struct PhysicsWorld::Impl {
   void syncMoved();
   void syncCells();
   void followMoved(SceneObject& o);
+  /// The nearest body above a body's object (what it rides), or null.
+  BodyEntry* carrierOf(const BodyEntry& b) const;
+  /// A kinematic body's pose in its carrier's frame, composed from local poses.
+  btTransform ridingPose(const BodyEntry& b, const BodyEntry* carrier) const;
+  /// Whether a kinematic body moved by game code only rode along or was teleported.
+  bool jumpedWithCarrier(const BodyEntry& b, const BodyEntry* carrier, const btTransform& riding) const;
   void step();
   void writeBack();
 
@@ -290,6 +300,14 @@ struct PhysicsWorld::Impl {
 class PhysicsWorld::Impl::Dispatcher : public btCollisionDispatcher {
  public:
   explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) { setNearCallback(near); }
+
+  // Bullet's shape tests find nothing between two sides that are both asleep or static (a
+  // trigger always is to Bullet): a trigger shown over a parked car, or riding a car over
+  // static scenery, would never overlap. Its exact test is the physics' own request.
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (a->getUserIndex() == kTriggerObject || b->getUserIndex() == kTriggerObject) return true;
+    return btCollisionDispatcher::needsCollision(a, b);
+  }
 
  private:
   static void near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {

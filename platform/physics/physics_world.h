@@ -19,6 +19,12 @@
 // colliders meet. Colliders on layers that do not meet neither push each other nor report
 // contacts. Every pair meets until a scene says otherwise (the PhysicsLayers component).
 //
+// Moves by game code: a body whose object game code moved between steps jumps there (drawn
+// where it lands). A dynamic body keeps its velocity. A kinematic body takes the velocity of
+// its move, as a lift does, except when it only rode along: moved with the body it rides
+// (its pose relative to that body unchanged), or teleported (PhysicsWorld::teleport), it
+// arrives at rest relative to that body, so the walls of a reset vehicle fling nothing.
+//
 // Costs: a step does work for what moves (awake bodies, what rides on them, objects moved by
 // game code) and for the trigger pairs Bullet's broadphase finds near them; static colliders
 // and sleeping bodies cost nothing per step. Registering and removing a collider or a body
@@ -93,6 +99,10 @@ class PhysicsWorld : public PhysicsSystem {
   /// others add there keep Bullet's own treatment; the user indexes of rigid bodies and of
   /// this world's objects belong to the physics.
   btDiscreteDynamicsWorld& bulletWorld() const;
+  /// Moves `object` to world `position` as a jump rather than a motion (the runner's place):
+  /// kinematic bodies at and below it arrive at rest relative to the body they ride (at
+  /// rest when they ride none), so they fling nothing; dynamic bodies keep their velocity.
+  void teleport(SceneObject& object, const Vec3& position);
   /// Physics steps run so far.
   int stepsTaken() const;
   /// The nearest collider on the segment whose layer bit is in `layerMask`, triggers included.
