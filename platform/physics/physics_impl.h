@@ -132,12 +132,22 @@ struct Side {
   uint64_t order = 0;
 };
 
+/// Who hears one side of a trigger contact, by object serial: the collider's own object and,
+/// when the collider belongs to a rigid body above it, the body's object (0: none). `entity`
+/// is what the side is to the other side's hearers: its body's object, or its own without
+/// one. Hearers hear one begin, one stay a step and one end per entity they meet, however
+/// many colliders of either carry the contact.
+struct Hearers {
+  uint64_t own = 0, body = 0, entity = 0;
+};
+
 /// A lasting trigger contact. Sides are fixed when it begins: side 0 is `a`, side 1 is `b`.
 struct TriggerContact {
   PairKey key;
   Side side[2];
-  bool begun[2] = {false, false};  // that side has heard the begin
+  bool begun[2] = {false, false};  // that side has heard the begin (and counts in objectContacts)
   ObjectRef bodyObject[2];         // the object of the rigid body each collider belonged to
+  Hearers who[2];
 };
 
 /// An end owed to a side whose partner left between steps.
@@ -145,6 +155,16 @@ struct PendingEnd {
   Side receiver;
   ComponentRef<Collider> other;  // the partner that left; empty once it is gone
   ObjectRef receiverBody;
+  Hearers who;           // the receiving side's hearers
+  uint64_t partner = 0;  // the entity they heard
+};
+
+/// The collider contacts between one hearer and one entity: begun and not yet ended.
+struct ObjectContact {
+  int live = 0;
+  int beginsAhead = 0;        // begins of this step's reports still to come
+  uint64_t stayStep = 0;      // the step whose stay it has told
+  uint64_t handedOver = 0;    // step at which its last contact ended as another began
 };
 
 /// A broadphase pair with a trigger on at least one side, and what its exact test found.
@@ -220,6 +240,8 @@ struct PhysicsWorld::Impl {
   std::unordered_map<uint64_t, uint32_t> candidateAt;  // packed proxy ids -> index
   std::vector<TriggerContact> contacts;                // sorted by key
   std::vector<PendingEnd> pendingEnds;
+  std::unordered_map<PairKey, ObjectContact, PairKeyHash> objectContacts;  // (hearer, entity) serials
+  std::vector<std::pair<Hearers, uint64_t>> silentEnds;  // ends of sides that left, counted at the next report
   std::unordered_map<PairKey, Touch, PairKeyHash> touching;  // solid pairs seen touching
   std::vector<PairKey> touchedLastStep;
   std::size_t leftSinceSweep = 0;
@@ -283,8 +305,21 @@ struct PhysicsWorld::Impl {
     std::vector<ContactPoint> contacts;
   };
   std::vector<SolidBegin> findSolidBegins();
+  /// Reports one step's contacts (contact_reports.cpp gives the stages).
   void report(const std::vector<std::pair<PairKey, std::array<Side, 2>>>& triggerPairs,
               const std::vector<SolidBegin>& solids);
+  Hearers hearersOf(const Side& s) const;
+  /// What `hearer` hears of a collider contact with `entity` that begins: a begin for the
+  /// first, a stay when it takes over from one that ended in this step, else nothing (0).
+  int objectBegins(uint64_t hearer, uint64_t entity);
+  /// True for the first stay of `hearer` with `entity` in this step.
+  bool objectStays(uint64_t hearer, uint64_t entity);
+  /// Counts a collider contact between them ended: true for the last, with none to take over.
+  bool objectEnds(uint64_t hearer, uint64_t entity);
+  /// Ends nobody hears (the hearing side left), counted at the next report.
+  void dropEnds(const Hearers& who, uint64_t entity);
+  /// Counts the hearers' contacts again from the collider contacts, when stale ones pile up.
+  void recountObjectContacts();
   /// Ends the trigger contacts of a collider that left: told now when it is being removed,
   /// dropped when the whole scene goes, owed until the next step otherwise.
   void leave(ColliderEntry& e, bool removing);

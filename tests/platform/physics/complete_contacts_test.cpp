@@ -74,6 +74,88 @@ TEST_F(CompleteContactsTest, ATriggerRidingABodyOverlappingAStaticSolidFromTheSt
   EXPECT_EQ(heardBy("Ramp"), (std::vector<Heard>{{1, "begin", "Ramp", "Bed"}, {2, "stay", "Ramp", "Bed"}}));
 }
 
+// A finish, a coin, a load point act once per object that enters, however many colliders it
+// carries: a trigger's hearers get one begin, one stay a step and one end per object.
+TEST_F(CompleteContactsTest, ABodyOfThreeCollidersCrossingATriggerIsHeardAsOne) {
+  md::SceneObject& car = make("Car", {0, 0, -10}, box({2, 1, 1}), nullptr, true, {0, 0, 10});
+  make("Nose", {0, 0, 1}, box({1, 1, 1}), &car);
+  make("Tail", {0, 0, -1}, box({1, 1, 1}, true), &car);  // a trigger of the car's own
+  make("Finish", {0, 0, 0}, box({4, 4, 0.5f}, true));
+  stepTo(200);  // the car (z from -1.5 to 1.5 around its centre) crosses the finish at 10 m/s
+
+  for (const char* hearer : {"Finish", "Car"}) {
+    SCOPED_TRACE(hearer);
+    const std::vector<Heard> got = heardBy(hearer);
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got.front().kind, "begin");
+    EXPECT_EQ(got.back().kind, "end");
+    EXPECT_EQ(count(hearer, "begin"), 1);
+    EXPECT_EQ(count(hearer, "end"), 1);
+    // A stay at every step from the begin to the end, one each.
+    EXPECT_EQ(count(hearer, "stay"), got.back().step - got.front().step - 1);
+  }
+  // The finish hears first the collider that reached it first, the car's nose.
+  EXPECT_EQ(heardBy("Finish").front().other, "Nose");
+  EXPECT_EQ(heardBy("Finish").back().other, "Tail") << "and last the one that left last";
+  // Each child collider's own object still hears its own contact.
+  for (const char* part : {"Nose", "Tail"}) EXPECT_EQ(count(part, "begin"), 1) << part;
+  // In contact while the centre is within 1.5 + 0.25 m of the finish: 3.5 m at 0.2 a step.
+  const std::vector<Heard> finish = heardBy("Finish");
+  EXPECT_NEAR(finish.back().step - finish.front().step, 17.5, 1);
+}
+
+TEST_F(CompleteContactsTest, AnObjectOfTwoTriggersHearsABodyOnceAndItsLastEndOnly) {
+  {
+    md::World::Batch batch(*world);
+    md::SceneObject& load = batch.create("LoadPoint");
+    load.add<physics_test::ContactLog>();
+    for (const float x : {-1.0f, 1.0f}) {
+      auto& b = load.add<md::BoxCollider>();
+      b.size = {1.5f, 2, 2};
+      b.center = {x, 0, 0};
+      b.isTrigger = true;
+    }
+    batch.commit();
+  }
+  md::SceneObject& truck = make("Truck", {0, 0, 0}, box({3, 1, 1}), nullptr, true);
+  stepTo(5);
+  EXPECT_EQ(count("LoadPoint", "begin"), 1);
+  EXPECT_EQ(count("LoadPoint", "stay"), 4);
+  EXPECT_EQ(count("Truck", "begin"), 1);
+  // Sliding right: it leaves the left box first (no end yet), then the right one.
+  truck.get<md::RigidBody>()->setVelocity({10, 0, 0});
+  stepTo(12);
+  EXPECT_EQ(count("LoadPoint", "end"), 0) << "still in the right box";
+  stepTo(40);
+  EXPECT_EQ(count("LoadPoint", "end"), 1);
+  EXPECT_EQ(count("Truck", "end"), 1);
+  EXPECT_EQ(count("LoadPoint", "begin"), 1);
+}
+
+TEST_F(CompleteContactsTest, HidingOneOfTwoCollidersInsideATriggerEndsNothingHidingBothEndsOnce) {
+  md::SceneObject& car = makeBody("Car", {0, 0, 0});
+  md::SceneObject& front = make("Front", {0, 0, 0.5f}, box({1, 1, 1}), &car);
+  md::SceneObject& back = make("Back", {0, 0, -0.5f}, box({1, 1, 1}), &car);
+  make("Zone", {0, 0, 0}, box({4, 4, 4}, true));
+  stepTo(3);
+  ASSERT_EQ(count("Zone", "begin"), 1);
+  front.setActive(false);
+  stepTo(5);
+  EXPECT_EQ(count("Zone", "end"), 0);
+  EXPECT_EQ(count("Car", "end"), 0);
+  EXPECT_EQ(count("Zone", "stay"), 4);
+  back.setActive(false);
+  stepTo(7);
+  EXPECT_EQ(count("Zone", "end"), 1);
+  EXPECT_EQ(count("Car", "end"), 0) << "the side that left hears no end";
+  // Shown again: one object enters again, one begin.
+  front.setActive(true);
+  back.setActive(true);
+  stepTo(8);
+  EXPECT_EQ(count("Zone", "begin"), 2);
+  EXPECT_EQ(count("Car", "begin"), 2);
+}
+
 // A vehicle with a kinematic load bed, and a ball resting in the bed against its wall.
 struct Pickup {
   md::SceneObject* vehicle;
