@@ -81,7 +81,70 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   std::vector<ColliderEntry*> found;
 };
 
+bool isBox(const ColliderEntry& e) { return e.shape->getShapeType() == BOX_SHAPE_PROXYTYPE; }
+
+// Whether two boxes overlap, by their fifteen separating axes: exact where Bullet's box-box
+// test, which prefers face axes, misses boxes crossing edge to edge by centimetres.
+bool boxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
+  const btMatrix3x3& ra = ta.getBasis();
+  const btMatrix3x3& rb = tb.getBasis();
+  const btVector3 d = tb.getOrigin() - ta.getOrigin();
+  auto separated = [&](btVector3 axis) {
+    const btScalar length = axis.length();
+    if (length < btScalar(1e-6)) return false;  // parallel edges: the face axes decide
+    axis /= length;
+    btScalar reach = 0;
+    for (int i = 0; i < 3; ++i) {
+      reach += ha[i] * btFabs(ra.getColumn(i).dot(axis));
+      reach += hb[i] * btFabs(rb.getColumn(i).dot(axis));
+    }
+    return btFabs(d.dot(axis)) >= reach;
+  };
+  for (int i = 0; i < 3; ++i) {
+    if (separated(ra.getColumn(i)) || separated(rb.getColumn(i))) return false;
+    for (int j = 0; j < 3; ++j)
+      if (separated(ra.getColumn(i).cross(rb.getColumn(j)))) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void PhysicsWorld::Impl::exactBoxes(const ColliderEntry& trigger, const btCollisionObject* other,
+                                    std::vector<ColliderEntry*>& found) const {
+  const btTransform tt = trigger.own->getWorldTransform();
+  const btVector3 th = static_cast<const btBoxShape*>(trigger.shape.get())->getHalfExtentsWithMargin();
+  btVector3 tlo, thi;
+  trigger.shape->getAabb(tt, tlo, thi);
+  auto judge = [&](ColliderEntry* e, const btTransform& pose) {
+    if (!e || !isBox(*e) || e == &trigger) return;
+    btVector3 lo, hi;
+    e->shape->getAabb(pose, lo, hi);
+    const bool overlap = TestAabbAgainstAabb2(tlo, thi, lo, hi) &&
+                         boxesOverlap(tt, th, pose, static_cast<const btBoxShape*>(e->shape.get())->getHalfExtentsWithMargin());
+    auto at = std::find(found.begin(), found.end(), e);
+    if (overlap && at == found.end()) found.push_back(e);
+    if (!overlap && at != found.end()) found.erase(at);
+  };
+  const auto handle = static_cast<uint32_t>(other->getUserIndex2());
+  switch (other->getUserIndex()) {
+    case kTriggerObject:
+    case kSolidObject:
+      if (ColliderEntry* e = collider(handle)) judge(e, other->getWorldTransform());
+      break;
+    case kBodyObject:
+      if (const BodyEntry* b = body(handle))
+        for (uint32_t h : b->solids)
+          if (ColliderEntry* e = collider(h)) judge(e, other->getWorldTransform() * e->pose);
+      break;
+    case kCellObject:
+      if (handle < cells.size())
+        for (uint32_t h : cells[handle].children)
+          if (ColliderEntry* e = collider(h)) judge(e, e->pose);
+      break;
+    default: break;
+  }
+}
 
 ColliderEntry* PhysicsWorld::Impl::entryOf(const btCollisionObject* object, int childIndex) const {
   const btCollisionShape* shape = object->getCollisionShape();
@@ -150,7 +213,11 @@ std::vector<std::pair<PairKey, std::array<Side, 2>>> PhysicsWorld::Impl::findTri
     // Tested again only when a side moved or changed since the last test.
     if (c.testedAt == 0 || stampOf(c.trigger) >= c.testedAt || stampOf(c.other) >= c.testedAt) {
       OverlapCollector overlaps(*this, c.trigger);
-      dynamics->contactPairTest(c.trigger, c.other, overlaps);
+      // Bullet's box-and-ball test, asked with the box first, finds no depth for a ball
+      // whose centre lies inside the box: a ball standing alone goes first.
+      const bool ballFirst = c.other->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+      dynamics->contactPairTest(ballFirst ? c.other : c.trigger, ballFirst ? c.trigger : c.other, overlaps);
+      if (const ColliderEntry* t = collider(c.triggerHandle); t && isBox(*t)) exactBoxes(*t, c.other, overlaps.found);
       c.found.clear();
       for (ColliderEntry* e : overlaps.found) c.found.push_back(sideOf(*e));
       c.testedAt = tick + 1;

@@ -299,6 +299,9 @@ struct PhysicsWorld::Impl {
   void pairAdded(btBroadphaseProxy* p0, btBroadphaseProxy* p1);
   void pairRemoved(btBroadphaseProxy* p0, btBroadphaseProxy* p1);
   std::vector<std::pair<PairKey, std::array<Side, 2>>> findTriggerPairs();
+  /// Judges again, exactly, each box of `other` against a box trigger (Bullet's box-box
+  /// test misses some edge-to-edge overlaps).
+  void exactBoxes(const ColliderEntry& trigger, const btCollisionObject* other, std::vector<ColliderEntry*>& found) const;
   struct SolidBegin {
     PairKey key;
     Side side[2];

@@ -74,6 +74,20 @@ TEST_F(CompleteContactsTest, ATriggerRidingABodyOverlappingAStaticSolidFromTheSt
   EXPECT_EQ(heardBy("Ramp"), (std::vector<Heard>{{1, "begin", "Ramp", "Bed"}, {2, "stay", "Ramp", "Bed"}}));
 }
 
+// Overlaps Bullet's own shape tests miss, found by the random worlds of the property test.
+TEST_F(CompleteContactsTest, ABallCentredInsideABoxTriggerAndBoxesCrossingEdgeToEdgeOverlap) {
+  // A ball trigger riding a body, its centre inside a box trigger.
+  make("Box", {-1.3501f, -1.1629f, 2.1565f}, box({2.2528f, 1.3674f, 0.9858f}, true));
+  make("Ball", {-1.7791f, -0.9387f, 2.3699f}, ball(1.0216f, true), nullptr, true);
+  // Two box triggers crossing edge to edge by 2 cm, one turned.
+  make("Gate", {1.031f, 0.9326f, -12.2215f}, box({1.7912f, 1.499f, 2.199f}, true));
+  md::SceneObject& crate = make("Crate", {3.0855f, 0.8326f, -13.102f}, box({1.089f, 1.1374f, 2.363f}, true), nullptr, true);
+  crate.setLocalRotation(md::Quat(0.88917f, 0.22264f, 0.27081f, 0.29406f));
+  stepTo(1);
+  EXPECT_EQ(heardBy("Box"), (std::vector<Heard>{{1, "begin", "Box", "Ball"}}));
+  EXPECT_EQ(heardBy("Gate"), (std::vector<Heard>{{1, "begin", "Gate", "Crate"}}));
+}
+
 // A finish, a coin, a load point act once per object that enters, however many colliders it
 // carries: a trigger's hearers get one begin, one stay a step and one end per object.
 TEST_F(CompleteContactsTest, ABodyOfThreeCollidersCrossingATriggerIsHeardAsOne) {

@@ -10,7 +10,7 @@
 // that step and the next (which side of touching they fall is the solver's rounding).
 //
 // MD_CONTACT_CASES sets the number of worlds (default 600: a fifth of a second, a few
-// seconds under the sanitizers); the long run is MD_CONTACT_CASES=30000. MD_CONTACT_SEED sets
+// seconds under the sanitizers); the long run is MD_CONTACT_CASES=30000 (ten seconds). MD_CONTACT_SEED sets
 // the first seed; a failure names the seed of its world and what happened in it.
 #include <gtest/gtest.h>
 
