@@ -520,84 +520,102 @@ void PhysicsWorld::Impl::recountObjectContacts() {
   for (const auto& [who, entity] : silentEnds) count(who, entity);
 }
 
-void PhysicsWorld::Impl::report(const TriggerPairs& pairs, const std::vector<SolidBegin>& solids) {
-  TriggerReports triggers = diffTriggerContacts(*this, pairs);
-  const std::vector<CollisionReport> collisions = collisionReports(*this, solids);
+namespace {
 
-  // Stage 3: this step's begins are counted ahead, so that an object whose contact passes
-  // from one of its colliders to another within the step hears a stay, not an end and a
-  // begin; then the ends of sides that left since the last step are counted, unheard.
-  if (objectContacts.size() > 4 * (contacts.size() + pendingEnds.size() + silentEnds.size()) + 64)
-    recountObjectContacts();
+// Stage 3: this step's begins are counted ahead, so that an object whose contact passes from
+// one of its colliders to another within the step hears a stay, not an end and a begin;
+// then the ends of sides that left since the last step are counted, unheard.
+void countAhead(Impl& m, TriggerReports& triggers) {
+  if (m.objectContacts.size() > 4 * (m.contacts.size() + m.pendingEnds.size() + m.silentEnds.size()) + 64)
+    m.recountObjectContacts();
   for (TriggerReport& r : triggers.begins) {
-    if (!receiverOf(*this, r.receiver, false) || !active(*r.other)) continue;
+    if (!receiverOf(m, r.receiver, false) || !active(*r.other)) continue;
     r.ahead = true;
-    ++objectContacts[{r.who.own, r.partner}].beginsAhead;
-    if (r.who.body) ++objectContacts[{r.who.body, r.partner}].beginsAhead;
+    ++m.objectContacts[{r.who.own, r.partner}].beginsAhead;
+    if (r.who.body) ++m.objectContacts[{r.who.body, r.partner}].beginsAhead;
   }
   std::vector<std::pair<Hearers, uint64_t>> silent;
-  silent.swap(silentEnds);
+  silent.swap(m.silentEnds);
   for (const auto& [who, entity] : silent) {
-    objectEnds(who.own, entity);
-    if (who.body) objectEnds(who.body, entity);
+    m.objectEnds(who.own, entity);
+    if (who.body) m.objectEnds(who.body, entity);
   }
+}
 
-  // Stage 4: ends owed since the last step.
-  std::vector<PendingEnd> owed;
-  owed.swap(pendingEnds);
-  deliverEnds(owed, false);
-
-  // Stage 5: ends. A receiver gone quiet hears none, and its hearers count it so.
-  for (const TriggerReport& r : triggers.ends) {
-    Collider* c = receiverOf(*this, r.receiver, false);
+// Stage 5: ends. A receiver gone quiet hears none, and its hearers count it so.
+void tellEnds(Impl& m, const std::vector<TriggerReport>& ends) {
+  for (const TriggerReport& r : ends) {
+    Collider* c = receiverOf(m, r.receiver, false);
     if (!c) {
-      objectEnds(r.who.own, r.partner);
-      if (r.who.body) objectEnds(r.who.body, r.partner);
+      m.objectEnds(r.who.own, r.partner);
+      if (r.who.body) m.objectEnds(r.who.body, r.partner);
       continue;
     }
-    tellHearers(*this, *c, r.body, r.who, false, [&](uint64_t h) { return heard(objectEnds(h, r.partner), Kind::End); },
+    tellHearers(m, *c, r.body, r.who, false, [&](uint64_t h) { return heard(m.objectEnds(h, r.partner), Kind::End); },
                 *r.other);
   }
+}
 
-  // Stage 6: begins. One from a partner gone quiet during these reports is never begun on
-  // this side.
-  for (const TriggerReport& r : triggers.begins) {
+// Stage 6: begins. One from a partner gone quiet during these reports is never begun on
+// this side.
+void tellBegins(Impl& m, const std::vector<TriggerReport>& begins) {
+  for (const TriggerReport& r : begins) {
     if (r.ahead) {
-      --objectContacts[{r.who.own, r.partner}].beginsAhead;
-      if (r.who.body) --objectContacts[{r.who.body, r.partner}].beginsAhead;
+      --m.objectContacts[{r.who.own, r.partner}].beginsAhead;
+      if (r.who.body) --m.objectContacts[{r.who.body, r.partner}].beginsAhead;
     }
-    Collider* c = receiverOf(*this, r.receiver, false);
+    Collider* c = receiverOf(m, r.receiver, false);
     if (!c || !active(*r.other)) continue;
-    auto it = std::lower_bound(contacts.begin(), contacts.end(), r.key,
+    auto it = std::lower_bound(m.contacts.begin(), m.contacts.end(), r.key,
                                [](const TriggerContact& t, const PairKey& k) { return t.key < k; });
-    if (it != contacts.end() && it->key == r.key) {
+    if (it != m.contacts.end() && it->key == r.key) {
       it->begun[r.side] = true;
     } else {
       // The partner left and came back during these reports; this side still hears the
       // begin, and its end follows at the next step.
-      pendingEnds.push_back({r.receiver, ComponentRef<Collider>(r.other), r.body, r.who, r.partner});
+      m.pendingEnds.push_back({r.receiver, ComponentRef<Collider>(r.other), r.body, r.who, r.partner});
     }
-    tellHearers(*this, *c, r.body, r.who, false, [&](uint64_t h) { return objectBegins(h, r.partner); }, *r.other);
+    tellHearers(m, *c, r.body, r.who, false, [&](uint64_t h) { return m.objectBegins(h, r.partner); }, *r.other);
   }
+}
 
-  // Stage 7: stays.
-  for (const TriggerReport& r : triggers.stays) {
-    Collider* c = receiverOf(*this, r.receiver, false);
+// Stage 7: stays.
+void tellStays(Impl& m, const std::vector<TriggerReport>& stays) {
+  for (const TriggerReport& r : stays) {
+    Collider* c = receiverOf(m, r.receiver, false);
     if (!c || !active(*r.other)) continue;
-    tellHearers(*this, *c, r.body, r.who, false, [&](uint64_t h) { return heard(objectStays(h, r.partner), Kind::Stay); },
+    tellHearers(m, *c, r.body, r.who, false, [&](uint64_t h) { return heard(m.objectStays(h, r.partner), Kind::Stay); },
                 *r.other);
   }
+}
 
-  // Stage 8: collision begins, to each side's colliders (not counted by object: each
-  // carries its own contact points).
+// Stage 8: collision begins, to each side's colliders (not counted by object: each carries
+// its own contact points).
+void tellCollisions(Impl& m, const std::vector<CollisionReport>& collisions) {
   for (const CollisionReport& r : collisions) {
-    Collider* c = receiverOf(*this, r.receiver, false);
+    Collider* c = receiverOf(m, r.receiver, false);
     if (!c || !active(*r.collision.other)) continue;
     auto fn = [&](Component& x) { x.onCollisionEnter(r.collision); };
-    tellObject(world, c->object(), "onCollisionEnter", fn);
+    tellObject(m.world, c->object(), "onCollisionEnter", fn);
     SceneObject* b = r.body.get();
-    if (b && b != &c->object() && shown(*b, false)) tellObject(world, *b, "onCollisionEnter", fn);
+    if (b && b != &c->object() && shown(*b, false)) tellObject(m.world, *b, "onCollisionEnter", fn);
   }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::report(const TriggerPairs& pairs, const std::vector<SolidBegin>& solids) {
+  TriggerReports triggers = diffTriggerContacts(*this, pairs);
+  const std::vector<CollisionReport> collisions = collisionReports(*this, solids);
+  countAhead(*this, triggers);
+  // Stage 4: ends owed since the last step.
+  std::vector<PendingEnd> owed;
+  owed.swap(pendingEnds);
+  deliverEnds(owed, false);
+  tellEnds(*this, triggers.ends);
+  tellBegins(*this, triggers.begins);
+  tellStays(*this, triggers.stays);
+  tellCollisions(*this, collisions);
 }
 
 void PhysicsWorld::Impl::leave(ColliderEntry& e, bool removing) {

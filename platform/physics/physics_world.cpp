@@ -47,7 +47,7 @@ bool childShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
 }
 
 uint64_t cellKey(const btVector3& centre) {
-  // 21 bits a axis number the cells. What lies past them (only ever far beyond the world's
+  // 21 bits an axis number the cells. What lies past them (only ever far beyond the world's
   // size) shares the outermost cell, and a position that is not a number shares cell 0: no
   // value an integer cannot hold is ever converted.
   static constexpr double kLast = (1 << 20) - 1;
