@@ -24,7 +24,12 @@ md::Settings loadSettings(const std::string& overridePath) {
   return settings;
 }
 
-GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.settingsPath)) {
+md::OpenedStore openProgressStore(const std::string& path, md::StoreWaits waits) {
+  return md::openStoreRecovering(path.empty() ? md::defaultStorePath() : path, waits);
+}
+
+GameHost::GameHost(const HostOptions& options)
+    : settings_(loadSettings(options.settingsPath)), storeNotice_(options.storeNotice) {
   md::registerPlatformTypes(registry_);
   game::registerGameTypes(registry_);
 
@@ -34,7 +39,7 @@ GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.
       ownedStore_ = std::make_unique<md::MemoryStore>();
     } else {
       // A damaged file is moved aside and replaced; the line saying so is told at start().
-      md::OpenedStore opened = md::openStoreRecovering(options.storePath, options.storeWaits);
+      md::OpenedStore opened = openProgressStore(options.storePath, options.storeWaits);
       storeNotice_ = std::move(opened.notice);
       sqliteStore_ = opened.store.get();
       ownedStore_ = std::move(opened.store);

@@ -106,14 +106,15 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   md::SdlAudio audio(frontLog);
   DesktopDevice device(frontLog, [&renderer] { renderer->shake(kShakeSeconds); });
 
-  std::unique_ptr<md::SqliteStore> file;
+  md::OpenedStore file;
   std::unique_ptr<ReplayRecorder> recorder;
   std::unique_ptr<md::TrackingStore> tracked;
   std::unique_ptr<GameHost> host;
   try {
-    file = std::make_unique<md::SqliteStore>(options.storePath.empty() ? md::defaultStorePath() : options.storePath);
+    // The same opening as every program's: a damaged file is moved aside and recovered.
+    file = openProgressStore(options.storePath);
     if (!options.recordPath.empty()) recorder = std::make_unique<ReplayRecorder>(options.recordPath, window->size());
-    tracked = std::make_unique<md::TrackingStore>(*file, [&recorder](const std::string& key, std::optional<int32_t> v) {
+    tracked = std::make_unique<md::TrackingStore>(*file.store, [&recorder](const std::string& key, std::optional<int32_t> v) {
       if (recorder) recorder->firstRead(key, v);
     });
     HostOptions ho;
@@ -121,6 +122,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     ho.settingsPath = options.settingsPath;
     ho.headless = false;
     ho.store = tracked.get();
+    ho.storeNotice = file.notice;
     ho.audio = &audio;
     ho.device = &device;
     host = std::make_unique<GameHost>(ho);

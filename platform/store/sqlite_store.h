@@ -102,7 +102,14 @@ class SqliteStore : public PreferenceStore {
 /// throws StoreError (Foreign, Damaged or Failed) naming the file. The file must exist.
 std::unordered_map<std::string, int32_t> readStoreFile(const std::string& path);
 
-/// Puts a store built from the checked store file `copy` at `path`, where no file stands.
-void restoreStoreFile(const std::string& path, const std::string& copy);
+/// Puts a store built from the checked store file `copy` (the fresh layout when empty) at
+/// `path` in one step, over whatever file stands there; that file's companions are removed.
+void replaceStoreFile(const std::string& path, const std::string& copy);
+
+/// Called before each change the store makes to files behind SQLite's back (link, rename,
+/// remove, truncate, sync), so the crash tests can stop the program there; null for none.
+void setFileStepHook(void (*hook)());
+/// Calls the hook set with setFileStepHook, if any.
+void fileStep();
 
 }  // namespace md
