@@ -100,6 +100,8 @@ int xGetLastError(sqlite3_vfs*, int n, char* out) { return gReal->xGetLastError(
 void installCrashVfs(long killAt) {
   gKillAt = killAt;
   gOperations = 0;
+  // The store's own file operations (links, renames, removals) count as well.
+  md::setFileStepHook(step);
   if (gReal) return;
   gReal = sqlite3_vfs_find("unix");
   if (!gReal) throw std::runtime_error("no unix file layer in SQLite");
