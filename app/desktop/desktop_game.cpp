@@ -7,6 +7,7 @@
 #include <chrono>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +22,7 @@
 #include "app/desktop/world_hash.h"
 #include "app/game_host.h"
 #include "platform/audio/sdl_audio.h"
+#include "platform/core/output_file.h"
 #include "platform/input/pointer_router.h"
 #include "platform/render/renderer.h"
 #include "platform/store/sqlite_store.h"
@@ -72,6 +74,9 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   md::Settings settings;
   WindowOptions wo;
   try {
+    // Files it will write are checked before anything opens: never a device or a FIFO.
+    if (!options.stateFile.empty()) md::requireOutputFile(options.stateFile, "--state-file");
+    if (!options.recordPath.empty()) md::requireOutputFile(options.recordPath, "--record");
     settings = loadSettings(options.settingsPath);
     wo.fullscreen = flagSetting(settings, "display.fullscreen", false);
     wo.vsync = flagSetting(settings, "display.vsync", true);
@@ -157,6 +162,20 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     return kGameCannotStart;
   }
 
+  // A replay that cannot be written is said at once, and the run ends with an exit code
+  // that says it; the game itself goes on.
+  bool replayLost = false;
+  auto recording = [&](const std::function<void()>& write) {
+    if (!recorder) return;
+    try {
+      write();
+    } catch (const std::exception& e) {
+      err << "melondrive: " << e.what() << "\n";
+      recorder.reset();
+      replayLost = true;
+    }
+  };
+
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
@@ -190,7 +209,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     renderer->setHovered(router.hovered());
     host->frame(dt);
     router.frameDone();
-    if (recorder) recorder->frame(dt, worldHash(world, *tracked));
+    recording([&] { recorder->frame(dt, worldHash(world, *tracked)); });
     audio.update();
     window->swap();
     if (dumpRequested.exchange(false) && !writeStateDump(options.stateFile, world, router))
@@ -203,9 +222,10 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   }
   if (!options.stateFile.empty() && !writeStateDump(options.stateFile, world, router))
     err << "melondrive: the state dump cannot be written to " << options.stateFile << "\n";
+  recording([&] { recorder->finish(); });
   world.setRenderer(nullptr);
   host.reset();
-  return 0;
+  return replayLost ? kGameReplayLost : 0;
 }
 
 }  // namespace app

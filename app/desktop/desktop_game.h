@@ -20,6 +20,8 @@ struct GameOptions {
 
 /// Exit code when the game cannot be shown: no display, no OpenGL 3.3, a bad file.
 inline constexpr int kGameCannotStart = 1;
+/// Exit code when the game ran but its replay (--record) could not be written whole.
+inline constexpr int kGameReplayLost = 2;
 
 /// Runs the game until the window is closed; returns the exit code.
 int runGame(const GameOptions& options, std::ostream& out, std::ostream& err);
