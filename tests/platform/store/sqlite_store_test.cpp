@@ -225,7 +225,7 @@ TEST(SqliteStore, ADeviceOrFifoAtThePathOrBesideItIsRefusedAndStaysWhatItWas) {
     }
     std::error_code ec;
     EXPECT_EQ(std::filesystem::is_fifo(special, ec), std::string(c.kind) == "a FIFO");
-    if (std::string(c.kind) != "a FIFO") EXPECT_TRUE(std::filesystem::is_symlink(special));
+    EXPECT_EQ(std::filesystem::is_symlink(special), std::string(c.kind) != "a FIFO");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("")), {}), 1) << "something was made";
   }
 }
