@@ -20,6 +20,9 @@ Window::Window(const WindowOptions& options) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool driverAsked = asked && *asked;
   if (options.offscreen && !driverAsked) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // SDL would turn SIGINT and SIGTERM into quit events, which nobody reads off screen: the
+  // run could then not be stopped. Off screen they keep their ordinary meaning.
+  if (options.offscreen) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // With no display named, asking SDL would only have its drivers complain on the way to
   // the offscreen one: the player gets one line instead.
   auto named = [](const char* variable) {
