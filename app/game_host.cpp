@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game/register_game.h"
+#include "platform/core/input_file.h"
 #include "platform/physics/physics_world.h"
 #include "platform/register_platform.h"
 #include "platform/store/memory_store.h"
@@ -19,7 +20,11 @@ std::string dataDir() {
 }
 
 md::Settings loadSettings(const std::string& overridePath) {
-  md::Settings settings = md::Settings::load(dataDir() + "/settings/default.json");
+  const std::string shipped = dataDir() + "/settings/default.json";
+  // The shipped file is read only where it lies, never through a link leading out.
+  if (!md::liesInside(dataDir() + "/settings", shipped))
+    throw md::InputError(shipped, "not a file inside the data folder's settings/");
+  md::Settings settings = md::Settings::load(shipped);
   if (!overridePath.empty()) settings.merge(md::Settings::load(overridePath));
   return settings;
 }

@@ -12,6 +12,7 @@
 #include "app/scene_contract.h"
 #include "app/runner/runner.h"
 #include "app/runner/screen.h"
+#include "platform/core/input_file.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Melon Drive: a 3D driving game. With no command it opens the game in a window."};
@@ -76,7 +77,13 @@ int main(int argc, char** argv) {
   if (*contractCmd) return app::sceneContractDoc(contractCheck, std::cout, std::cerr);
   if (*replayCmd) return app::runReplay(replay, std::cout, std::cerr);
   if (*demoCmd) {
-    demo.files = {app::dataDir() + "/scenes/demo.scn"};
+    const std::string demoFile = app::dataDir() + "/scenes/demo.scn";
+    // Shipped data is read only where it lies, never through a link leading out.
+    if (!md::liesInside(app::dataDir() + "/scenes", demoFile)) {
+      std::cerr << demoFile << ": not a file inside the scenes folder\n";
+      return app::kRunError;
+    }
+    demo.files = {demoFile};
     demo.transcript = true;
     return app::runScenarios(demo, std::cout, std::cerr);
   }

@@ -228,6 +228,17 @@ MeshData parseObjMesh(const std::string& path, const std::string& text) {
   }
 }
 
-MeshData loadObjMesh(const std::string& path) { return parseObjMesh(path, readInputFile(path, "model", kMaxModelBytes)); }
+MeshData loadObjMesh(const std::string& path) {
+  std::string text;
+  try {
+    text = readInputFile(path, "model", kMaxModelBytes);
+  } catch (const InputError& e) {
+    // Said as a model's trouble has always been said: "<path>: cannot be read[: why]".
+    const std::string& why = e.reason();
+    const auto colon = why.find(": ");
+    throw std::runtime_error(path + ": cannot be read" + (colon == std::string::npos ? "" : why.substr(colon)));
+  }
+  return parseObjMesh(path, text);
+}
 
 }  // namespace md

@@ -300,7 +300,9 @@ struct Renderer::Impl {
       if (!liesInside(dataDir, path)) throw std::runtime_error(path + ": not a file inside the data folder");
       image = loadImageFile(path);
     } catch (const std::exception& e) {
-      log.error(std::string("Panel: image ") + e.what());
+      std::string why = e.what();
+      if (why.rfind(path + ": ", 0) == 0) why.erase(0, path.size() + 2);
+      log.error("Panel: image " + path + " cannot be read: " + why);
     }
     if (!image.rgba.empty()) {
       glGenTextures(1, &tex);

@@ -81,12 +81,12 @@ TEST(MeshData, ABadModelFileIsRefusedWithItsName) {
   const std::string big = dir.write("big.obj", "v 0 0 0\n");
   std::filesystem::resize_file(big, md::kMaxModelBytes + 1);
   const std::pair<std::string, std::string> cases[] = {
-      {(dir.path() / "missing.obj").string(), "cannot open model"},
+      {(dir.path() / "missing.obj").string(), "cannot be read"},
       {(dir.path() / "empty.obj").string(), "holds no triangles"},
       {(dir.path() / "holes.obj").string(), "a face refers to a vertex the file does not have"},
-      {(dir.path() / "fifo.obj").string(), "cannot read model: not a regular file"},
-      {"/dev/zero", "cannot read model: not a regular file"},
-      {big, "cannot read model: larger than " + std::to_string(md::kMaxModelBytes) + " bytes"},
+      {(dir.path() / "fifo.obj").string(), "cannot be read: not a regular file"},
+      {"/dev/zero", "cannot be read: not a regular file"},
+      {big, "cannot be read: larger than " + std::to_string(md::kMaxModelBytes) + " bytes"},
   };
   for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(path);
