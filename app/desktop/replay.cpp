@@ -16,7 +16,7 @@
 
 #include "app/desktop/window.h"
 #include "app/desktop/world_hash.h"
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/core/input_file.h"
 #include "platform/core/output_file.h"

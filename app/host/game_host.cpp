@@ -1,9 +1,10 @@
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 
 #include <cstdlib>
 
 #include "game/register_game.h"
 #include "platform/core/input_file.h"
+#include "platform/device/desktop_device.h"
 #include "platform/physics/physics_world.h"
 #include "platform/register_platform.h"
 #include "platform/store/memory_store.h"

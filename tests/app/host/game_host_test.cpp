@@ -1,6 +1,6 @@
 // The program and its store file: what a player sees when the file is damaged, and when
 // the last commit at exit cannot be saved.
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/runner_fixture.h"
 #include "platform/core/input_file.h"
-#include "runner_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
