@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,11 +182,14 @@ TEST(StoreRecovery, EveryKindOfDamageToAFileOfOursIsRecoveredAndNeverRefused) {
   ASSERT_GT(original.size(), 3 * layout.pageSize - 1);
   ASSERT_NE(layout.dataPage, layout.indexPage);
 
+  // A longer run: MD_STORE_DAMAGE_TRIALS=2000 (per kind of place).
+  const char* asked = std::getenv("MD_STORE_DAMAGE_TRIALS");
+  const int trials = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 40;
   std::mt19937 rng(23091);
   const Place places[] = {Place::Header, Place::SchemaPage, Place::DataPage, Place::IndexPage, Place::CutEnd};
   for (const Place place : places) {
     int recovered = 0;
-    for (int trial = 0; trial < 40; ++trial) {
+    for (int trial = 0; trial < trials; ++trial) {
       std::string bytes = original;
       std::size_t at = 0;
       switch (place) {
@@ -237,7 +241,7 @@ TEST(StoreRecovery, EveryKindOfDamageToAFileOfOursIsRecoveredAndNeverRefused) {
       if (testing::Test::HasFailure()) return;
     }
     // Damage in unused space or inside a stored number goes unnoticed; not all of it does.
-    EXPECT_GT(recovered, 5) << "place " << static_cast<int>(place);
+    EXPECT_GT(recovered, trials / 8) << "place " << static_cast<int>(place);
   }
 }
 
