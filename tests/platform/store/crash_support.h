@@ -17,6 +17,8 @@ namespace mdtest {
 void installCrashVfs(long killAt);
 /// The operations counted since installCrashVfs().
 long crashVfsOperations();
+/// Which of them (counted from 1) were the store's own, outside SQLite.
+const std::vector<long>& crashVfsOwnOperations();
 
 /// How a child process ended, and what it reported before.
 struct ChildResult {

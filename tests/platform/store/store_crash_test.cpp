@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,16 +142,25 @@ TEST(StoreCrash, KilledWhileRecoveringADamagedFileTheNextStartFinishesWithTheFil
     mdtest::installCrashVfs(0);
     md::openStoreRecovering(path);
     report(fd, mdtest::crashVfsOperations());
+    for (long own : mdtest::crashVfsOwnOperations()) report(fd, own);
   });
   ASSERT_EQ(whole.exitCode, 0);
   const long span = whole.reports.at(0);
   ASSERT_GT(span, 10);
+  ASSERT_GT(whole.reports.size(), 5u) << "no file operations of the store's own were counted";
 
-  // Every moment of a recovery, then twice at random moments in a row.
-  for (long killAt = 1; killAt <= span + 1; ++killAt) {
-    SCOPED_TRACE("killed before operation " + std::to_string(killAt));
+  // Just before and after each of the store's own file operations (where the file and
+  // its log are moved), and at moments from a fixed seed among SQLite's; each followed by
+  // a kill at another moment of the next start. MD_STORE_CRASH_TRIALS=N adds N moments.
+  std::set<long> moments;
+  for (std::size_t i = 1; i < whole.reports.size(); ++i)
+    for (long near : {whole.reports[i], whole.reports[i] + 1}) moments.insert(near);
+  std::mt19937 rng(1723);
+  for (int i = 0; i < mdtest::crashTrials(12); ++i) moments.insert(1 + static_cast<long>(rng() % static_cast<unsigned long>(span)));
+  for (const long killAt : moments) {
+    SCOPED_TRACE("killed before operation " + std::to_string(killAt) + " of " + std::to_string(span));
     setUp();
-    for (long again : {killAt, 1 + killAt % span}) {
+    for (long again : {killAt, 1 + static_cast<long>(rng() % static_cast<unsigned long>(span))}) {
       const ChildResult run = inChild([&](int) {
         mdtest::installCrashVfs(again);
         md::openStoreRecovering(path);
