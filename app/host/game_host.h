@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/host/data_dir.h"
 #include "platform/ads/simulated_banner_ads.h"
 #include "platform/ads/simulated_video_ads.h"
 #include "platform/core/audio.h"
@@ -97,9 +98,6 @@ class GameHost {
 /// Opens the progress file at `path` (the player's own when empty) the one way every
 /// program does: checked, and recovered when damaged (docs/store-file.md). Throws StoreError.
 md::OpenedStore openProgressStore(const std::string& path, md::StoreWaits waits = {});
-
-/// The folder of shipped data (scenes/, settings/) compiled in, or MELONDRIVE_DATA when set.
-std::string dataDir();
 
 /// The settings of a run: `<dataDir>/settings/default.json`, then `overridePath` when not empty.
 md::Settings loadSettings(const std::string& overridePath);

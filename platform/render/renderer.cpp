@@ -8,6 +8,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -282,7 +283,10 @@ struct Renderer::Impl {
     if (failedModels.count(name)) return meshes.at("box");
     try {
       const std::string path = dataDir + "/" + name;
-      if (!liesInside(dataDir, path)) throw std::runtime_error(path + ": not a file inside the data folder");
+      // Read only where its own folder is (models/, which may itself be a link), never
+      // through a link of the file's own leading elsewhere.
+      if (!liesInside(std::filesystem::path(path).parent_path(), path))
+        throw std::runtime_error(path + ": not a file inside its folder of the data folder");
       return meshes.emplace(name, upload(loadObjMesh(path))).first->second;
     } catch (const std::exception& e) {
       failedModels.insert(name);
@@ -297,7 +301,7 @@ struct Renderer::Impl {
     ImagePixels image;
     GLuint tex = 0;
     try {
-      if (!liesInside(dataDir, path)) throw std::runtime_error(path + ": not a file inside the data folder");
+      if (!liesInside(dataDir + "/images", path)) throw std::runtime_error(path + ": not a file inside the data folder's images/");
       image = loadImageFile(path);
     } catch (const std::exception& e) {
       std::string why = e.what();
