@@ -83,6 +83,7 @@ TEST(ShippedSettings, AreReadOnlyWhereALinkKeepsThemInsideTheDataFolder) {
   mdtest::TempDir data, elsewhere;
   const std::string secret = elsewhere.write("secret", "Qsecret\n");
   std::filesystem::create_directories(data.path() / "settings");
+  data.write("scenes/build.json", R"({"scenes": ["s.json"]})");
   const std::filesystem::path shipped = data.path() / "settings/default.json";
   std::filesystem::create_symlink(secret, shipped);
   const std::string before = std::getenv("MELONDRIVE_DATA") ? std::getenv("MELONDRIVE_DATA") : "";
