@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -334,8 +335,17 @@ std::unordered_map<std::string, int32_t> readStoreFile(const std::string& path) 
 
 namespace {
 
+// The same file under two names (a hard link).
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// With `damagedAside` empty, builds a store where none stands; otherwise replaces the
+// damaged file that also has that name aside (or stands nowhere), and nothing else.
 void createStoreFile(const std::string& path, const std::function<void(sqlite3*, const std::string&)>& fill,
-                     bool replace = false) {
+                     const std::string& damagedAside = "") {
+  const bool replace = !damagedAside.empty();
   // Built whole under a name of its own and then put in place in one step, so a program
   // killed at any moment leaves either no store or a complete one.
   const std::string temp = path + ".new";
@@ -350,9 +360,12 @@ void createStoreFile(const std::string& path, const std::function<void(sqlite3*,
   if (::flock(lock.fd, LOCK_EX) != 0) failed("cannot lock", errno);
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
-  if (!replace && !ec && size > 0) {
+  // Another program put a store in place meanwhile (or, recovering the same damaged
+  // file, replaced it first): that one stays.
+  const bool taken = replace ? ::access(path.c_str(), F_OK) == 0 && !sameFile(path, damagedAside) : !ec && size > 0;
+  if (taken) {
     fileStep();
-    ::unlink(temp.c_str());  // another program put the store in place meanwhile
+    ::unlink(temp.c_str());
     return;
   }
   fileStep();
@@ -404,9 +417,9 @@ void fillWithLayout(sqlite3* db, const std::string& path) {
 
 }  // namespace
 
-void replaceStoreFile(const std::string& path, const std::string& copy) {
+void replaceStoreFile(const std::string& path, const std::string& copy, const std::string& damagedAside) {
   if (copy.empty()) {
-    createStoreFile(path, fillWithLayout, true);
+    createStoreFile(path, fillWithLayout, damagedAside);
     return;
   }
   createStoreFile(
@@ -417,7 +430,7 @@ void replaceStoreFile(const std::string& path, const std::string& copy) {
           throw StoreError(copy, std::string("cannot open: ") + sqlite3_errmsg(source.db));
         copyDatabase(source.db, db, path, ("cannot restore from " + copy).c_str());
       },
-      true);
+      damagedAside);
 }
 
 SqliteStore::SqliteStore(const std::string& path, StoreWaits waits) : path_(path), waits_(waits) {
@@ -536,7 +549,21 @@ void SqliteStore::keepLastGoodCopy() {
   // from the clean close before stays whole until a new one is.
   const std::string good = lastGoodCopyPath(path_);
   const std::string temp = good + ".new";
-  ::unlink(temp.c_str());
+  // Programs closing at once take turns at the name: each holds a lock on the file there,
+  // taken again when the one before has meanwhile renamed that file into place.
+  Descriptor lock;
+  for (;;) {
+    lock.fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock.fd < 0) throw StoreError(temp, "no last-known-good copy kept: cannot create: " + errnoText(errno));
+    if (::flock(lock.fd, LOCK_EX) != 0) throw StoreError(temp, "no last-known-good copy kept: cannot lock: " + errnoText(errno));
+    struct stat held {}, named {};
+    if (::fstat(lock.fd, &held) == 0 && ::stat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      break;
+    ::close(lock.fd);
+  }
+  fileStep();
+  if (::ftruncate(lock.fd, 0) != 0) throw StoreError(temp, "no last-known-good copy kept: cannot empty: " + errnoText(errno));
   removeCompanions(temp);
   {
     Connection dest;
@@ -554,11 +581,9 @@ void SqliteStore::keepLastGoodCopy() {
     throw StoreError(path_, std::string("no last-known-good copy kept, the store reads back wrong: ") +
                                 e.reason());
   }
-  {
-    Descriptor d{::open(temp.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (d.fd < 0 || ::fsync(d.fd) != 0)
-      throw StoreError(temp, "no last-known-good copy kept: cannot sync: " + errnoText(errno));
-  }
+  fileStep();
+  if (::fsync(lock.fd) != 0) throw StoreError(temp, "no last-known-good copy kept: cannot sync: " + errnoText(errno));
+  fileStep();
   if (::rename(temp.c_str(), good.c_str()) != 0)
     throw StoreError(good, "no last-known-good copy kept: cannot move into place: " + errnoText(errno));
   syncFolder(fs::path(good).parent_path());

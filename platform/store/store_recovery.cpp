@@ -1,5 +1,7 @@
 #include "platform/store/store_recovery.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +100,8 @@ std::string renameAside(const std::string& path, const std::string& aside, const
 // moment leaves the file with its log where it was, and the pair aside either whole or
 // not yet made. A log given its name aside by a killed start is taken up again.
 std::string linkAside(const std::string& path, const StoreError& why) {
+  // Another program recovering the same file at the same time may have got there first.
+  if (const std::optional<std::string> twin = asideTwin(path)) return *twin;
   std::string aside;
   for (const std::string& name : damagedNames(path)) {
     for (const char* suffix : kLogs) {
@@ -131,22 +135,48 @@ std::string linkAside(const std::string& path, const StoreError& why) {
 
 // With the damaged file kept aside, a store from the last clean exit's copy (or fresh
 // progress) takes its place in one step; says which.
-std::string replaceDamaged(const std::string& path) {
+std::string replaceDamaged(const std::string& path, const std::string& aside) {
   const std::string good = lastGoodCopyPath(path);
   if (statOf(good)) {
     try {
       readStoreFile(good);
-      replaceStoreFile(path, good);
+      replaceStoreFile(path, good, aside);
       return "continuing from the copy kept at the last clean exit";
     } catch (const StoreError& bad) {
       if (bad.kind() != StoreError::Kind::Damaged && bad.kind() != StoreError::Kind::Foreign) throw;
-      replaceStoreFile(path, "");
+      replaceStoreFile(path, "", aside);
       return "the copy from the last clean exit is damaged too (" + bad.reason() + "), starting with fresh progress";
     }
   }
-  replaceStoreFile(path, "");
+  replaceStoreFile(path, "", aside);
   return "no copy from a clean exit to go back to, starting with fresh progress";
 }
+
+// How often a recovery starts over when another program replaced the file meanwhile.
+constexpr int kAttempts = 3;
+
+// An exclusive flock on the file at a path, and whether that path still names that file.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~HeldFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  /// True when the held file is `judged` and the path still names it.
+  bool stillAt(const std::string& path, const std::optional<struct stat>& judged) const {
+    struct stat held {};
+    if (fd_ < 0 || ::fstat(fd_, &held) != 0) return false;
+    const std::optional<struct stat> mine(held);
+    return sameFile(mine, statOf(path)) && sameFile(mine, judged);
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -155,29 +185,46 @@ std::string damagedCopyPath(const std::string& path, const std::string& stamp) {
 }
 
 OpenedStore openStoreRecovering(const std::string& path, StoreWaits waits) {
-  OpenedStore opened;
-  std::string why;
-  std::string aside;
-  if (const std::optional<std::string> twin = asideTwin(path)) {
-    // A start killed while recovering: the file already has its name aside.
-    why = path + ": damaged progress store (found kept aside by a start that was stopped while recovering it)";
-    aside = *twin;
-  } else {
-    try {
-      opened.store = std::make_unique<SqliteStore>(path, waits);
-      return opened;
-    } catch (const StoreError& e) {
-      // Only a file that says it is ours is moved: another program's file, or a newer
-      // version's, stays where its owner looks for it.
-      if (e.kind() != StoreError::Kind::Damaged) throw;
-      why = e.what();
-      aside = linkAside(path, e);
+  for (int attempt = 1;; ++attempt) {
+    OpenedStore opened;
+    std::optional<StoreError> damage;
+    // The file the verdict below is about: if another program replaces it meanwhile, the
+    // verdict is not about the file at the path any more.
+    const std::optional<struct stat> judged = statOf(path);
+    std::optional<std::string> twin = asideTwin(path);
+    if (!twin) {
+      try {
+        opened.store = std::make_unique<SqliteStore>(path, waits);
+        return opened;
+      } catch (const StoreError& e) {
+        // Only a file that says it is ours is moved: another program's file, or a newer
+        // version's, stays where its owner looks for it.
+        if (e.kind() != StoreError::Kind::Damaged) throw;
+        damage = e;
+      }
     }
+    // One program at a time moves a damaged file aside and replaces it (the lock is on the
+    // damaged file itself, apart from SQLite's own locks); one that waited finds the file
+    // replaced and opens the new one.
+    HeldFile held(path);
+    if (!held.stillAt(path, judged)) {
+      if (attempt < kAttempts) continue;
+      throw StoreError(path, "damaged progress store, replaced by another program again and again while recovering it");
+    }
+    std::string why, aside;
+    if (twin) {
+      // A start killed while recovering: the file already has its name aside.
+      why = path + ": damaged progress store (found kept aside by a start that was stopped while recovering it)";
+      aside = *twin;
+    } else {
+      why = damage->what();
+      aside = linkAside(path, *damage);
+    }
+    const std::string outcome = replaceDamaged(path, aside);
+    opened.store = std::make_unique<SqliteStore>(path, waits);
+    opened.notice = why + "; moved aside to " + aside + "; " + outcome;
+    return opened;
   }
-  const std::string outcome = replaceDamaged(path);
-  opened.store = std::make_unique<SqliteStore>(path, waits);
-  opened.notice = why + "; moved aside to " + aside + "; " + outcome;
-  return opened;
 }
 
 }  // namespace md

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -243,6 +244,45 @@ TEST(StoreRecovery, EveryKindOfDamageToAFileOfOursIsRecoveredAndNeverRefused) {
     // Damage in unused space or inside a stored number goes unnoticed; not all of it does.
     EXPECT_GT(recovered, trials / 8) << "place " << static_cast<int>(place);
   }
+}
+
+TEST(StoreRecovery, ProgramsRecoveringOneDamagedFileAtOnceMoveItAsideOnceAndKeepEachOthersWrites) {
+  TempDir dir;
+  const std::string path = dir.file("progress.db");
+  cleanRun(path, 100);
+  damage(path);
+  const std::string bytes = mdtest::fileBytes(path);
+  constexpr int kPrograms = 4;
+  std::vector<pid_t> children;
+  for (int n = 0; n < kPrograms; ++n) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        md::OpenedStore opened = md::openStoreRecovering(path);
+        if (opened.store->getInt("Cash", kAbsent) != 100) _exit(4);
+        opened.store->setInt("program" + std::to_string(n), 1);
+        opened.store->close();
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "program %d: %s\n", n, e.what());
+        _exit(3);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  const auto aside = startingWith(dir.file(""), "progress.db.damaged-");
+  ASSERT_EQ(aside.size(), 1u) << aside.back();
+  EXPECT_EQ(mdtest::fileBytes(aside[0]), bytes);
+  md::OpenedStore after = md::openStoreRecovering(path);
+  EXPECT_EQ(after.notice, "");
+  EXPECT_EQ(after.store->getInt("Cash", kAbsent), 100);
+  for (int n = 0; n < kPrograms; ++n) EXPECT_EQ(after.store->getInt("program" + std::to_string(n), 0), 1) << n;
 }
 
 TEST(StoreRecovery, AFileWhoseIdOrVersionIsChangedIsNoLongerOursAndStaysWhereItIs) {
