@@ -24,6 +24,8 @@
 #include <tuple>
 #include <vector>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "platform/core/object.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
@@ -211,13 +213,15 @@ class RandomWorld {
   std::string run(int steps) {
     std::vector<Report> heard, expected;
     gReports = &heard;
-    std::set<Reference::Key> skippedNow, skippedBefore;
     std::map<int, std::set<Reference::Key>> skipped;
     Reference reference;
     std::ostringstream actions;
     for (int step = 1; step <= steps; ++step) {
       world_->frame(md::PhysicsWorld::kFixedStep);
       reference.advance(step, colliders_, *physics_, expected, skipped[step]);
+      for (const auto& [o, kinematic] : bodies_)
+        if (const btRigidBody* b = physics_->bulletBody(*o->get<md::RigidBody>()); b && !kinematic && !b->isActive())
+          ++asleep;
       actions << act(step);
     }
     gReports = nullptr;
@@ -362,6 +366,9 @@ class RandomWorld {
   std::vector<md::SceneObject*> objects_;
   std::vector<std::pair<md::SceneObject*, bool>> bodies_;  // and whether kinematic
   std::map<uint64_t, std::string> names_;
+
+ public:
+  int asleep = 0;  // steps that bodies spent asleep
 };
 
 int envInt(const char* name, int fallback) {
@@ -375,16 +382,19 @@ TEST(ContactPropertyTest, EngineReportsMatchAPlainReferenceInRandomWorlds) {
   mdtest::TestWorld tw;
   tw.registry.add<Recorder>("Recorder");
   int failures = 0;
+  int asleep = 0;
   for (int i = 0; i < cases && failures < 3; ++i) {
     const uint32_t seed = first + static_cast<uint32_t>(i);
     // Every eighth world runs long enough for bodies at rest to fall asleep (2 s).
     RandomWorld w(tw, seed);
     const std::string diff = w.run(seed % 8 == 0 ? 140 : 25);
+    asleep += w.asleep;
     if (!diff.empty()) {
       ++failures;
       ADD_FAILURE() << "world of seed " << seed << " (MD_CONTACT_SEED=" << seed << " MD_CONTACT_CASES=1):\n" << diff;
     }
   }
+  if (cases >= 100) EXPECT_GT(asleep, 0) << "the worlds put bodies to sleep";
 }
 
 }  // namespace
