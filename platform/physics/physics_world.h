@@ -11,13 +11,21 @@
 // above it, the body's object; every live component there hears the report. Within a step,
 // ends come first, then begins, stays and collision begins, in the order of the colliders'
 // registration. A contact's first step reports its begin only; its stays start at the next
-// step. Each hearer hears one begin, one stay a step and one end per object it meets (the
-// other collider's body's object, or its own without a body), however many colliders carry
-// the contact: a finish crossed by a car of three colliders hears one begin, with the
-// collider that arrived first, and one end, with the one that left last; a contact that
-// passes from one collider of an object to another within a step is a stay. A begin or stay (or collision begin) is not delivered to or from a collider that is
+// step. A begin or stay (or collision begin) is not delivered to or from a collider that is
 // no longer active when its turn comes within the step's reports: a coin hidden by its first
 // report takes no part in the rest.
+//
+// One object, one contact: each object of a side hears one trigger begin, one stay a step
+// and one end per object it meets (the other collider's body's object, or its own without a
+// body), however many colliders carry the contact. A finish crossed by a car of three
+// colliders hears one begin, naming the collider that arrived first, and one end, naming the
+// one that left last; a contact that passes from one collider of an object to another
+// within a step is a stay. Collision begins are told per collider pair.
+//
+// Overlaps are exact for boxes and balls: boxes by their separating axes (Bullet's own test
+// misses some that cross edge to edge), a lone ball against a box ball first (Bullet's other
+// order finds no depth for a ball centred inside the box), and two sides at rest are tested
+// as readily as moving ones.
 //
 // Layers: each collider is on one of 32 layers, and a layer-pair table says which layers'
 // colliders meet. Colliders on layers that do not meet neither push each other nor report
