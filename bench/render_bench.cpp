@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <sys/resource.h>
 #include <memory>
 
 #include "app/desktop/window.h"
@@ -25,6 +26,15 @@ double msSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
+// CPU time of the whole process (every thread: Mesa's llvmpipe draws on threads of its own),
+// which a shared machine's load does not inflate as it does the time on the clock.
+double processCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 // An offscreen 1280 x 720 picture, free driving in vehicle 3 driving in circles.
 struct Drive {
   std::unique_ptr<app::Window> window;
@@ -32,7 +42,7 @@ struct Drive {
   std::unique_ptr<app::GameHost> host;
   std::string fault;
 
-  explicit Drive(int msaa) {
+  explicit Drive(int msaa, bool effects = true) {
     try {
       app::WindowOptions wo;
       wo.offscreen = true;
@@ -42,6 +52,7 @@ struct Drive {
       ro.dataDir = app::dataDir();
       ro.fontDir = app::fontDir();
       ro.msaaSamples = msaa;
+      ro.headlights = ro.skidMarks = ro.dust = effects;
       renderer = std::make_unique<md::Renderer>(ro);
       renderer->setSize(1280, 720);
     } catch (const std::exception& e) {
@@ -70,7 +81,7 @@ struct Drive {
 };
 
 void FreeDrivingFrameAt720p(benchmark::State& state) {
-  Drive d(static_cast<int>(state.range(0)));
+  Drive d(static_cast<int>(state.range(0)), state.range(1) != 0);
   if (!d.fault.empty()) {
     state.SkipWithError(d.fault.c_str());
     return;
@@ -80,6 +91,7 @@ void FreeDrivingFrameAt720p(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) d.frame();
 
   double logic = 0, render = 0, gather = 0, shadowPasses = 0;
+  const double cpu0 = processCpuMs();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     d.host->frame(1.0f / 60);
@@ -94,6 +106,7 @@ void FreeDrivingFrameAt720p(benchmark::State& state) {
   state.counters["logic_ms"] = logic / n;
   state.counters["render_ms"] = render / n;
   state.counters["fps"] = 1000 * n / (logic + render);
+  state.counters["process_cpu_ms"] = (processCpuMs() - cpu0) / n;
   state.counters["gather_ms"] = gather / n;
   state.counters["shadow_passes"] = shadowPasses / n;
   state.counters["logic_share_pct"] = 100 * logic / (logic + render);
@@ -102,7 +115,13 @@ void FreeDrivingFrameAt720p(benchmark::State& state) {
   state.counters["triangles"] = renderer.stats().triangles;
   state.counters["objects"] = static_cast<double>(d.host->world().objects().size());
 }
-BENCHMARK(FreeDrivingFrameAt720p)->ArgName("msaa")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
+// As shipped on llvmpipe (no multisampling, every effect on), with 4 samples, and without the effects.
+BENCHMARK(FreeDrivingFrameAt720p)
+    ->ArgNames({"msaa", "effects"})
+    ->Args({0, 1})
+    ->Args({4, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The renderer's CPU side in free driving (gather, culling and packing, and issuing the GL
 // calls, without waiting for the GPU), with `offscreen` boxes added 2 km away, out of every

@@ -232,7 +232,7 @@ Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 struct ShadowQuality {
   int stillSize, movingSize;
 };
-constexpr ShadowQuality kShadowQualities[] = {{0, 0}, {1024, 512}, {2048, 1024}, {4096, 2048}};
+constexpr ShadowQuality kShadowQualities[] = {{0, 0}, {1024, 256}, {2048, 512}, {4096, 1024}};
 constexpr float kStillReach = 90;
 constexpr float kMovingReach = 24;
 // The still map is drawn again when the point it is centred on has moved this share of its reach.
@@ -869,6 +869,14 @@ void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
   const Ranges ranges = packInstances(r.draws, r.gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
     return sphereVisible(planes, inst.center, r.radiusOf(b, inst));
   });
+  // Near ones first: what they hide fails the depth test before it is shaded.
+  for (const auto& [first, count] : ranges) {
+    auto begin = r.gpu.begin() + static_cast<std::ptrdiff_t>(first);
+    std::sort(begin, begin + static_cast<std::ptrdiff_t>(count), [&](const GpuInstance& a, const GpuInstance& b) {
+      const Vec3 pa(a.transform[12], a.transform[13], a.transform[14]), pb(b.transform[12], b.transform[13], b.transform[14]);
+      return glm::dot(pa - v.position, pa - v.position) < glm::dot(pb - v.position, pb - v.position);
+    });
+  }
   // The view mirrors z (camera.cpp), so outward faces wind clockwise on screen.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
