@@ -232,8 +232,8 @@ Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 struct ShadowQuality {
   int stillSize, movingSize;
 };
-constexpr ShadowQuality kShadowQualities[] = {{0, 0}, {1024, 256}, {2048, 512}, {4096, 1024}};
-constexpr float kStillReach = 90;
+constexpr ShadowQuality kShadowQualities[] = {{0, 0}, {512, 256}, {1024, 512}, {2048, 1024}};
+constexpr float kStillReach = 64;
 constexpr float kMovingReach = 24;
 // The still map is drawn again when the point it is centred on has moved this share of its reach.
 constexpr float kRecentre = 0.3f;
