@@ -1,7 +1,8 @@
 // Falling off the world: every frame, an object carrying the plane's tag that has dropped
 // below its height is put back at the last checkpoint it drove through (a `Checkpoint`
-// trigger), facing the way the checkpoint faces; before any checkpoint, at the `start`
-// object. A vehicle is then stood on the ground below and stopped by its own reset
+// trigger), facing the way the checkpoint faces; before any checkpoint, in a world with
+// `RoadPoints` at the road point nearest to where it fell, facing along the road; else at
+// the `start` object. A vehicle is then stood on the ground below and stopped by its own reset
 // (`Vehicle.ResetUpright`); any other body just loses its speed. Documented in
 // docs/world-generator.md ("Checkpoints and the kill plane").
 #pragma once
