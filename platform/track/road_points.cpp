@@ -22,9 +22,9 @@ void RoadPoints::describe(TypeBuilder<RoadPoints>& t) {
   t.about(
       "The roads of an open world as points: each child is a point on a road's centre line facing along it. A "
       "fallen or reset vehicle is put back at the nearest one, clear of other vehicles.");
-  t.field("reach", &RoadPoints::reach).doc("metres from the nearest point beyond which a vehicle is off the road, 1 to 50");
-  t.field("clearance", &RoadPoints::clearance)
-      .doc("metres a vehicle put back keeps from every other vehicle, 0 to 30");
+  t.field("reach", &RoadPoints::reach)
+      .doc("metres from the nearest point beyond which a vehicle is off the road, 1 to 50");
+  t.field("clearance", &RoadPoints::clearance).doc("metres a vehicle put back keeps from every other vehicle, 0 to 30");
   t.validate([](const RoadPoints& r) -> std::string {
     if (!(r.reach >= 1 && r.reach <= 50)) return "field 'reach' must be 1 to 50, not " + std::to_string(r.reach);
     if (!(r.clearance >= 0 && r.clearance <= 30))

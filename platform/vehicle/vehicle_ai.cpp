@@ -74,8 +74,8 @@ void VehicleAI::describe(TypeBuilder<VehicleAI>& t) {
   t.field("path", &VehicleAI::path)
       .doc("waypoints, the object's children in order: driven in turn with no target, routed round walls with one");
   t.field("loop", &VehicleAI::loop).doc("after the last waypoint, drive the path again");
-  t.field("cruiseSpeed", &VehicleAI::cruiseSpeed).doc("km/h it drives at, 5 to 300");
-  t.field("cornerSpeed", &VehicleAI::cornerSpeed).doc("km/h through a right-angle turn, 5 to cruiseSpeed");
+  t.field("cruiseSpeed", &VehicleAI::cruiseSpeed).doc("km/h it drives at, 1 to 300");
+  t.field("cornerSpeed", &VehicleAI::cornerSpeed).doc("km/h through a right-angle turn, 1 to cruiseSpeed");
   t.field("brakeDecel", &VehicleAI::brakeDecel)
       .doc("m/s2 it plans to brake at for corners and for reaching the target, 1 to 20");
   t.field("waypointRadius", &VehicleAI::waypointRadius).doc("metres: a waypoint this close counts as reached, 1 to 50");
@@ -84,8 +84,8 @@ void VehicleAI::describe(TypeBuilder<VehicleAI>& t) {
   t.field("backOffTime", &VehicleAI::backOffTime).doc("seconds it backs off before trying again, 0.2 to 10");
   t.validate([](const VehicleAI& a) -> std::string {
     std::string problem = firstProblem({
-        inRange("cruiseSpeed", a.cruiseSpeed, 5, 300),
-        inRange("cornerSpeed", a.cornerSpeed, 5, a.cruiseSpeed),
+        inRange("cruiseSpeed", a.cruiseSpeed, 1, 300),
+        inRange("cornerSpeed", a.cornerSpeed, 1, a.cruiseSpeed),
         inRange("brakeDecel", a.brakeDecel, 1, 20),
         inRange("waypointRadius", a.waypointRadius, 1, 50),
         inRange("predictTime", a.predictTime, 0, 5),

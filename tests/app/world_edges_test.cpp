@@ -76,10 +76,10 @@ TEST(WorldEdges, TheOpenWorldsHoldTheCarAtEveryWallAndPutItBackOnTheRoadWhenItGo
       md::Vec3 out;  // unit direction out of the world
       float half;
     };
-    for (const Edge& e : {Edge{{1, 0, 0}, w.halfX}, Edge{{-1, 0, 0}, w.halfX}, Edge{{0, 0, 1}, w.halfZ},
-                          Edge{{0, 0, -1}, w.halfZ}}) {
-      const std::string where = "scene " + std::to_string(w.scene) + " edge " + std::to_string(e.out.x) + "," +
-                                std::to_string(e.out.z);
+    for (const Edge& e :
+         {Edge{{1, 0, 0}, w.halfX}, Edge{{-1, 0, 0}, w.halfX}, Edge{{0, 0, 1}, w.halfZ}, Edge{{0, 0, -1}, w.halfZ}}) {
+      const std::string where =
+          "scene " + std::to_string(w.scene) + " edge " + std::to_string(e.out.x) + "," + std::to_string(e.out.z);
       const float heading = std::atan2(e.out.x, e.out.z) * 57.29578f;
       const md::Vec3 inside = w.centre + e.out * (e.half - 80);
       // The machine driver heads for a point past the wall; then the player floors it.
