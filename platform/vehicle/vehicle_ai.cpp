@@ -82,6 +82,9 @@ void VehicleAI::describe(TypeBuilder<VehicleAI>& t) {
   t.field("predictTime", &VehicleAI::predictTime).doc("seconds: the furthest ahead it predicts the target, 0 to 5");
   t.field("stuckTime", &VehicleAI::stuckTime).doc("seconds of trying without moving before it backs off, 0.5 to 10");
   t.field("backOffTime", &VehicleAI::backOffTime).doc("seconds it backs off before trying again, 0.2 to 10");
+  t.field("giveUpDistance", &VehicleAI::giveUpDistance)
+      .doc("metres: a target further than this is lost, and it stops and waits for it to come near again; 0: never, "
+           "else 10 to 10000");
   t.validate([](const VehicleAI& a) -> std::string {
     std::string problem = firstProblem({
         inRange("cruiseSpeed", a.cruiseSpeed, 1, 300),
@@ -91,6 +94,7 @@ void VehicleAI::describe(TypeBuilder<VehicleAI>& t) {
         inRange("predictTime", a.predictTime, 0, 5),
         inRange("stuckTime", a.stuckTime, 0.5f, 10),
         inRange("backOffTime", a.backOffTime, 0.2f, 10),
+        a.giveUpDistance == 0 ? std::string() : inRange("giveUpDistance", a.giveUpDistance, 10, 10000),
     });
     if (problem.empty() && !a.object().get<Vehicle>()) problem = "needs a Vehicle on its own object";
     return problem;
@@ -316,7 +320,9 @@ void VehicleAI::stepAction(float dt) {
   const btCollisionObject* allowed = nullptr;
   if (SceneObject* tgt = currentTarget()) {
     if (RigidBody* tb = bodyOf(*tgt)) allowed = physics_->bulletBody(*tb);
-    driving = pursue(*tgt, aim);
+    // A target that got away is given up: it stands until the target comes near again.
+    const bool lost = giveUpDistance > 0 && glm::length(tgt->position() - object().position()) > giveUpDistance;
+    driving = !lost && pursue(*tgt, aim);
   } else {
     driving = followPath(aim);
   }

@@ -54,6 +54,7 @@ class VehicleAI : public Component, public StepAction {
   float predictTime = 1.5f;
   float stuckTime = 2;
   float backOffTime = 1.5f;
+  float giveUpDistance = 0;
 
  private:
   struct Aim {
