@@ -58,6 +58,22 @@ void KillPlane::onUpdate() {
     if (o->position().y < height) putBack(*o);
 }
 
+bool KillPlane::putBackPoint(const SceneObject& object, Vec3& at, float& heading) const {
+  Quat facing;
+  if (const Checkpoint* cp = lastPassed(object)) {
+    at = cp->object().position() + Vec3(0, cp->lift, 0);
+    facing = cp->object().rotation();
+  } else if (const SceneObject* s = start.get()) {
+    at = s->position() + Vec3(0, 1, 0);
+    facing = s->rotation();
+  } else {
+    return false;
+  }
+  const Vec3 forward = facing * kForward;
+  heading = std::atan2(forward.x, forward.z) * 57.29578f;
+  return true;
+}
+
 void KillPlane::putBack(SceneObject& object) {
   Vec3 at;
   Quat facing;

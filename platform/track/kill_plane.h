@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/core/registry.h"
 
@@ -29,6 +30,9 @@ class KillPlane : public Component {
   void passed(SceneObject& object, const Checkpoint& checkpoint);
   /// The checkpoint `object` passed last, or null.
   const Checkpoint* lastPassed(const SceneObject& object) const;
+  /// Where `object` would be put back now (its last checkpoint, else `start`), facing
+  /// along the track: position and heading in degrees; false when there is nowhere.
+  bool putBackPoint(const SceneObject& object, Vec3& at, float& heading) const;
 
   float height = -20;
   std::string tag;

@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/track/kill_plane.h"
 #include "platform/track/road_points.h"
 #include "platform/vehicle/field_range.h"
 #include "platform/vehicle/vehicle_ray.h"
@@ -84,6 +85,15 @@ void collectWheels(const SceneObject& o, std::vector<VehicleWheel*>& out) {
       if (auto* w = dynamic_cast<VehicleWheel*>(c.get())) out.push_back(w);
     collectWheels(*child, out);
   }
+}
+
+// The first kill plane of a world (a level's track), or null.
+const KillPlane* trackOf(World& world) {
+  const TypeInfo* type = world.registry().find(typeid(KillPlane));
+  if (!type) return nullptr;
+  for (Component* c : world.componentsOf(*type))
+    if (c->isLive()) return static_cast<const KillPlane*>(c);
+  return nullptr;
 }
 
 }  // namespace
@@ -431,6 +441,14 @@ void Vehicle::ResetUpright() {
     if (const auto spot = roads->nearest(position, yaw, others)) {
       position = spot->position;
       yaw = spot->heading;
+    }
+  } else if (const KillPlane* track = trackOf(world()); track && (falling || !onGround)) {
+    // Over the void of a level: back at the last checkpoint, as a fall would put it.
+    Vec3 at;
+    float heading = 0;
+    if (track->putBackPoint(o, at, heading)) {
+      position = at;
+      yaw = heading;
     }
   } else if (!clear(position)) {
     // Aside from the vehicle it would land in, across its heading, first right then left.

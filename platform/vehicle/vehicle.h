@@ -56,7 +56,8 @@ class Vehicle : public Component, public StepAction {
   /// Puts the vehicle back on its wheels, standing still (a control in the scene; also key R
   /// through VehicleInput): where it is, heading kept, on the standing ground below; when it
   /// is falling, has no ground below or is off the road of the world's RoadPoints, at the
-  /// nearest road point facing along the road. Never on or in another vehicle.
+  /// nearest road point facing along the road; over a level's void, where its KillPlane
+  /// would put it back. Never on or in another vehicle.
   void ResetUpright();
 
   /// Joins the physics steps (the Bullet vehicle is made at the first step with a body).
