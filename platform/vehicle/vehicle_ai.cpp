@@ -38,6 +38,9 @@ constexpr float kReverseTurnDistance = 12;
 // Moving slower than this (m/s) while it would like to go faster than kWantsToMove counts
 // towards being stuck.
 constexpr float kStuckSpeed = 1.0f;
+// A target that stands this close (origin to origin, metres) is held: the pursuer stays up
+// against it instead of counting itself stuck and backing off.
+constexpr float kHoldDistance = 6.0f;
 constexpr float kWantsToMove = 2.0f;
 constexpr float kShiftSpeed = 1.0f;
 // A route round walls is planned again this often (seconds).
@@ -166,6 +169,7 @@ bool VehicleAI::pursue(SceneObject& tgt, Aim& aim) {
   const Vec3 towards = dist > 1e-3f ? flat(goal - pos) / dist : Vec3(0, 0, 0);
   aim.arriveSpeed = std::max(0.0f, glm::dot(velocity, towards)) + kRamSpeed;
   aim.arriveDistance = std::max(0.0f, dist - kContactGap);
+  aim.holding = dist < kHoldDistance && glm::length(flat(velocity)) < kStuckSpeed;
   return true;
 }
 
@@ -367,7 +371,7 @@ void VehicleAI::stepAction(float dt) {
   }
   v->setControls(c);
 
-  const bool trying = reversing || wantsToMove;
+  const bool trying = (reversing || wantsToMove) && !aim.holding;
   if (trying && std::abs(speed) < kStuckSpeed)
     stuck_ += dt;
   else

@@ -61,6 +61,7 @@ class VehicleAI : public Component, public StepAction {
     Vec3 point{0, 0, 0};
     float arriveSpeed = 0;    // m/s it may still have on reaching the point
     float arriveDistance = 0; // metres to where that speed applies
+    bool holding = false;     // up against a target that stands: keeps it, not stuck
   };
   SceneObject* currentTarget();
   std::vector<SceneObject*> waypoints() const;
