@@ -9,6 +9,7 @@ void EventNote::describe(md::TypeBuilder<EventNote>& t) {
   t.about("A short-lived note of what just happened: shows its Text with a message for a few seconds, then hides "
           "it; a newer message replaces the one shown.");
   t.field("note", &EventNote::note).doc("the Text shown, on an object below this one; required");
+  t.field("sound", &EventNote::sound).doc("played with each message; none: silent");
   t.field("message", &EventNote::message).doc("what Show and the start show");
   t.field("atStart", &EventNote::atStart).doc("shows the message when the scene starts (a level's goal)");
   t.field("seconds", &EventNote::seconds).doc("how long a message stays up, 0.5 to 30 seconds of game time");
@@ -41,6 +42,7 @@ void EventNote::show(const std::string& text) {
   note->object().setActive(true);
   left_ = seconds;
   ++shown;
+  if (sound) sound->play();
 }
 
 void EventNote::Show() { show(message); }

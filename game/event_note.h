@@ -1,12 +1,14 @@
 // A short-lived note telling the player what just happened (a purchase refused for want of
 // money, a fine, a delivery's pay, the vehicle chosen, the level's goal): the `note` object
 // below this one, with a Text, is shown with the message for `seconds` of game time, then
-// hidden. A newer message replaces the one shown. This object itself stays shown.
+// hidden, and its `sound` (if any) is played. A newer message replaces the one shown. This
+// object itself stays shown.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/registry.h"
@@ -30,6 +32,7 @@ class EventNote : public md::Component {
   void Show();
 
   md::ComponentRef<md::Text> note;
+  md::ComponentRef<md::AudioSource> sound;
   std::string message;
   bool atStart = false;
   float seconds = 2.5f;
