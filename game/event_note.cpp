@@ -17,7 +17,8 @@ void EventNote::describe(md::TypeBuilder<EventNote>& t) {
   t.op("Show", &EventNote::Show).doc("shows the message");
   t.validate([](const EventNote& n) -> std::string {
     if (!n.note.get()) return "field 'note' must name the object with the note's Text";
-    if (!(n.seconds >= 0.5f && n.seconds <= 30)) return "field 'seconds' must be 0.5 to 30, not " + std::to_string(n.seconds);
+    if (!(n.seconds >= 0.5f && n.seconds <= 30))
+      return "field 'seconds' must be 0.5 to 30, not " + std::to_string(n.seconds);
     if (&n.note->object() == &n.object()) return "field 'note' must be an object below this one, which stays shown";
     return {};
   });

@@ -25,7 +25,8 @@ void KillPlane::describe(TypeBuilder<KillPlane>& t) {
       "ground below.");
   t.field("height", &KillPlane::height).doc("world height, metres: below it an object has fallen off");
   t.field("tag", &KillPlane::tag).doc("the tag of the objects it watches (the player's vehicle), not empty");
-  t.field("start", &KillPlane::start).doc("where an object that passed no checkpoint is put back in a world without RoadPoints; none: not put back");
+  t.field("start", &KillPlane::start)
+      .doc("where an object that passed no checkpoint is put back in a world without RoadPoints; none: not put back");
   t.field("resets", &KillPlane::resets).doc("how many times it has put something back");
   t.validate([](const KillPlane& k) -> std::string {
     if (k.tag.empty()) return "field 'tag' must name the tag of the objects it watches";

@@ -454,7 +454,8 @@ void Vehicle::ResetUpright() {
     // Aside from the vehicle it would land in, across its heading, first right then left.
     const Vec3 right(std::cos(yaw / kDegrees), 0, -std::sin(yaw / kDegrees));
     for (int step = 1; step <= 6 && !clear(position); ++step) {
-      const Vec3 to = o.position() + right * (kVehicleClearance * static_cast<float>((step + 1) / 2) * (step % 2 ? 1.0f : -1.0f));
+      const float aside = kVehicleClearance * static_cast<float>((step + 1) / 2) * (step % 2 ? 1.0f : -1.0f);
+      const Vec3 to = o.position() + right * aside;
       float y = 0;
       if (groundBelow(to, y)) position = to;
     }
