@@ -91,12 +91,13 @@ json flatGround(const std::string& name, V centre, double sizeX, double sizeZ) {
 }
 
 json worldEdge(const std::string& name, V centre, double sizeX, double sizeZ) {
+  // Hedges, so the edge reads as the end of the fields rather than a wall on the horizon.
   json edge = object(name, centre);
   const double h = kEdgeWallHeight, t = 1;
-  child(edge, solidBox("WallNorth", {0, h / 2, sizeZ / 2 - t / 2}, {}, {sizeX, h, t}, "Concrete", kOccluderLayer));
-  child(edge, solidBox("WallSouth", {0, h / 2, -sizeZ / 2 + t / 2}, {}, {sizeX, h, t}, "Concrete", kOccluderLayer));
-  child(edge, solidBox("WallEast", {sizeX / 2 - t / 2, h / 2, 0}, {}, {t, h, sizeZ}, "Concrete", kOccluderLayer));
-  child(edge, solidBox("WallWest", {-sizeX / 2 + t / 2, h / 2, 0}, {}, {t, h, sizeZ}, "Concrete", kOccluderLayer));
+  child(edge, solidBox("WallNorth", {0, h / 2, sizeZ / 2 - t / 2}, {}, {sizeX, h, t}, "Leaves", kOccluderLayer));
+  child(edge, solidBox("WallSouth", {0, h / 2, -sizeZ / 2 + t / 2}, {}, {sizeX, h, t}, "Leaves", kOccluderLayer));
+  child(edge, solidBox("WallEast", {sizeX / 2 - t / 2, h / 2, 0}, {}, {t, h, sizeZ}, "Leaves", kOccluderLayer));
+  child(edge, solidBox("WallWest", {-sizeX / 2 + t / 2, h / 2, 0}, {}, {t, h, sizeZ}, "Leaves", kOccluderLayer));
   json kill = object("KillPlane");
   add(kill, {{"type", "KillPlane"}, {"height", -20}, {"tag", "Player"}, {"start", "SpawnPoint"}});
   child(edge, std::move(kill));
