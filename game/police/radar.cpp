@@ -11,8 +11,6 @@
 namespace game {
 
 namespace {
-// Fined alike; no speed is read: the scene decides where these colliders stand.
-constexpr std::array<std::string_view, 2> kSpeedZoneTags{"HighwaySpeed", "RuralSpeed"};
 constexpr double kSwitchOffDelay = 4.0;
 }  // namespace
 
@@ -30,7 +28,7 @@ void Radar::describe(md::TypeBuilder<Radar>& t) {
 
 void Radar::onTriggerEnter(md::Collider& other) {
   const std::string& tag = other.object().tag();
-  for (std::string_view zone : kSpeedZoneTags) {
+  for (std::string_view zone : Radar::kSpeedZoneTags) {
     if (tag != zone) continue;
     moneyclass->minus200();
     policesiren->play();

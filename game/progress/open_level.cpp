@@ -1,5 +1,6 @@
 #include "game/progress/open_level.h"
 
+#include "game/scene_names.h"
 #include "platform/core/world.h"
 
 namespace game {
@@ -27,7 +28,7 @@ void OpenLevel::describe(md::TypeBuilder<OpenLevel>& t) {
       .doc("shows LoadingScreen, then opens free driving (scene 4)");
 }
 
-void OpenLevel::onCreate() { Car = world().findWithTag("Player"); }
+void OpenLevel::onCreate() { Car = world().findWithTag(kPlayerTag); }
 
 void OpenLevel::BackMainMenu() {
   world().requestScene(kMainMenu);

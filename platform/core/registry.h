@@ -19,6 +19,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/family.h"
+#include "platform/core/lookup.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
@@ -104,6 +105,10 @@ class TypeInfo {
   const std::vector<FieldInfo>& fields() const { return fields_; }
   const std::vector<Operation>& operations() const { return operations_; }
   const std::vector<DragOperation>& dragOperations() const { return dragOperations_; }
+  /// The objects the component looks up while the game runs (the scene contract).
+  const std::vector<Lookup>& lookups() const { return lookups_; }
+  /// When set: what the component is, whose own triggers must lie where a vehicle gets.
+  const std::string& reachableTriggers() const { return reachableTriggers_; }
   uint32_t hooks() const { return hooks_; }
   /// What the component is for, given at registration.
   const std::string& about() const { return about_; }
@@ -126,6 +131,8 @@ class TypeInfo {
   std::vector<FieldInfo> fields_;
   std::vector<Operation> operations_;
   std::vector<DragOperation> dragOperations_;
+  std::vector<Lookup> lookups_;
+  std::string reachableTriggers_;
   std::function<std::string(const Component&)> validate_;
 };
 
@@ -263,6 +270,18 @@ class TypeBuilder {
   /// non-empty answer refuses the file with that reason (e.g. "field 'mass' must not be negative").
   TypeBuilder& validate(std::function<std::string(const T&)> check) {
     info_.validate_ = [check](const Component& c) { return check(static_cast<const T&>(c)); };
+    return *this;
+  }
+  /// Declares an object the component looks up while the game runs, and what it must be
+  /// (docs/scene-contract.md); declared beside the code that looks it up.
+  TypeBuilder& looksUp(Lookup lookup) {
+    info_.lookups_.push_back(std::move(lookup));
+    return *this;
+  }
+  /// Says that the triggers on this component's object must lie where a vehicle gets,
+  /// wherever it stands (`role`: what it is, for docs/scene-contract.md).
+  TypeBuilder& triggersMustBeReachable(std::string role) {
+    info_.reachableTriggers_ = std::move(role);
     return *this;
   }
   /// A member function as a named operation.

@@ -27,6 +27,7 @@ void CinematicViewPoint::describe(TypeBuilder<CinematicViewPoint>& t) {
       .doc("the vehicle followed; none: the first shown object tagged targetTag, looked up each frame");
   t.field("targetTag", &CinematicViewPoint::targetTag)
       .doc("the tag looked up when there is no target (the scene names its player's tag); empty: none");
+  t.looksUp(Lookup::tagInField("targetTag", "the vehicle the view follows").mustBeShown().onlyOne());
   t.custom("path", [](CinematicViewPoint& c, const nlohmann::json& j, Resolver&) {
     if (!j.is_array()) throw LoadError("expected a list of points [x, y, z]");
     std::vector<Vec3> points;

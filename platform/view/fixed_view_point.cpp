@@ -22,6 +22,7 @@ void FixedViewPoint::describe(TypeBuilder<FixedViewPoint>& t) {
       .doc("the vehicle watched; none: the first shown object tagged targetTag, looked up each frame");
   t.field("targetTag", &FixedViewPoint::targetTag)
       .doc("the tag looked up when there is no target (the scene names its player's tag); empty: none");
+  t.looksUp(Lookup::tagInField("targetTag", "the vehicle the view follows").mustBeShown().onlyOne());
   t.field("maxDistance", &FixedViewPoint::maxDistance).doc("metres; farther than this the point moves ahead, above 0");
   t.field("aheadDistance", &FixedViewPoint::aheadDistance)
       .doc("metres ahead of the vehicle along its way that a move puts the point");
