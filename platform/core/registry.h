@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -33,6 +34,11 @@ enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Object, Comp
 /// Human name of a field kind, for messages ("a whole number", ...).
 const char* describeKind(FieldKind kind);
 
+/// Empty when lo <= value <= hi (compared as floats, as number fields hold them); otherwise
+/// the refusal "field 'radius' must be 0.1 to 1.5, not 3" (NaN is refused). For a range
+/// that depends on another field; a fixed one is declared with TypeBuilder::range.
+std::string inRange(const std::string& field, float value, float lo, float hi);
+
 /// A field value on its way in or out of a component.
 using FieldValue = std::variant<int32_t, float, bool, std::string, Vec2, Vec3, Color, SceneObject*, Component*,
                                 TemplateRef, Material*>;
@@ -50,6 +56,14 @@ struct FieldInfo {
   FieldKind kind = FieldKind::Int;
   /// What the field means, its unit and limits, given at registration (docs/components.md).
   std::string doc;
+  /// Number fields declared with TypeBuilder::range: the least and greatest value a scene may give.
+  bool ranged = false;
+  double lo = 0, hi = 0;
+  /// The doc text with the range, when there is one, said after it: "metres, 0.1 to 1.5".
+  std::string meaning() const;
+  /// Empty when the field holds a value within its range (or has none); otherwise the reason,
+  /// worded as every refusal is: "field 'radius' must be 0.1 to 1.5, not 3" (NaN is refused).
+  std::string rangeProblem(Component& c) const;
   /// Component references: the C++ class the target must be (named through the registry in messages).
   std::type_index targetType = typeid(void);
   /// Component references declared by registered type name (TypeBuilder::reference): that name.
@@ -112,8 +126,9 @@ class TypeInfo {
   uint32_t hooks() const { return hooks_; }
   /// What the component is for, given at registration.
   const std::string& about() const { return about_; }
-  /// Checks a component built from scene data; empty when it is sound.
-  std::string validate(const Component& c) const { return validate_ ? validate_(c) : std::string(); }
+  /// Checks a component built from scene data: each ranged field in declaration order, then
+  /// the type's own check; empty when it is sound.
+  std::string validate(const Component& c) const;
   std::type_index cppType() const { return cppType_; }
 
  private:
@@ -186,6 +201,21 @@ class TypeBuilder {
       for (std::size_t i = runStart_; i < info_.operations_.size(); ++i) info_.operations_[i].doc = text;
     } else {
       for (std::size_t i = runStart_; i < info_.fields_.size(); ++i) info_.fields_[i].doc = text;
+    }
+    return *this;
+  }
+
+  /// Limits the number field declared just before (every member of a family declared by one
+  /// fields()) to lo..hi: the check that refuses a scene's value outside it and the range
+  /// said in docs/components.md both come from here.
+  TypeBuilder& range(double lo, double hi) {
+    for (std::size_t i = runStart_; i < info_.fields_.size(); ++i) {
+      FieldInfo& f = info_.fields_[i];
+      if (f.kind != FieldKind::Float && f.kind != FieldKind::Int)
+        throw std::logic_error("range on field '" + f.name + "', which holds no number");
+      f.ranged = true;
+      f.lo = lo;
+      f.hi = hi;
     }
     return *this;
   }
