@@ -9,7 +9,7 @@
 #include "platform/core/input_file.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/text.h"
-#include "support/temp_dir.h"
+#include "support/scene_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -46,27 +46,15 @@ class SceneLibraryTest : public ::testing::Test {
     tw.registry.add<Probe>("Probe");
     tw.make();
   }
-  // Writes a one-scene build list around `scene` (plus extra files) and opens it.
+  // Writes a one-scene build list around `scene` (plus extra files) and attaches it.
   md::SceneLibrary& library(const std::string& scene) {
-    dir.write("build.json", R"({"scenes": ["s.json"]})");
     dir.write("s.json", scene);
-    lib = std::make_unique<md::SceneLibrary>(dir.path().string());
-    tw.world->setSceneSource(lib.get());
-    return *lib;
+    return dir.attach(*tw.world, {"s.json"});
   }
-  std::string loadError(const std::string& scene) {
-    library(scene);
-    try {
-      tw.world->openScene(0);
-    } catch (const md::LoadError& e) {
-      return e.what();
-    }
-    return "(loaded)";
-  }
+  std::string loadError(const std::string& scene) { return dir.open(*tw.world, scene); }
 
   mdtest::TestWorld tw;
-  mdtest::TempDir dir;
-  std::unique_ptr<md::SceneLibrary> lib;
+  mdtest::SceneDir dir;
 };
 
 TEST_F(SceneLibraryTest, BuildsObjectsComponentsAndReferencesBeforeAnythingRuns) {
@@ -453,11 +441,9 @@ TEST_F(SceneLibraryTest, InstancesCopyingHugeValuesAreRefused) {
 }
 
 TEST_F(SceneLibraryTest, ARefusedSceneLeavesTheOpenSceneAsItWas) {
-  dir.write("build.json", R"({"scenes": ["good.json", "bad.json"]})");
   dir.write("good.json", R"({"objects": [{"name": "Menu", "components": [{"type": "Text", "text": "hello"}]}]})");
   dir.write("bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "Nowhere"}]}]})");
-  lib = std::make_unique<md::SceneLibrary>(dir.path().string());
-  tw.world->setSceneSource(lib.get());
+  dir.attach(*tw.world, {"good.json", "bad.json"});
   tw.world->openScene(0);
   EXPECT_THROW(tw.world->openScene(1), md::LoadError);
   EXPECT_EQ(tw.world->sceneIndex(), 0);
@@ -476,10 +462,10 @@ TEST_F(SceneLibraryTest, ARefusedSceneLeavesTheOpenSceneAsItWas) {
 TEST_F(SceneLibraryTest, CheckBuildsEveryTemplateAgainstTheSceneWithoutRunningAnything) {
   std::vector<std::string> seen;
   gSeen = &seen;
-  library(R"({"templates": [{"name": "Car", "components": [{"type": "Probe", "target": "Missing"}]}],
+  md::SceneLibrary& lib = library(R"({"templates": [{"name": "Car", "components": [{"type": "Probe", "target": "Missing"}]}],
               "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
   try {
-    lib->check(tw.registry, 0);
+    lib.check(tw.registry, 0);
     FAIL() << "expected a refusal";
   } catch (const md::LoadError& e) {
     EXPECT_EQ(std::string(e.what()), (dir.path() / "s.json").string() +
