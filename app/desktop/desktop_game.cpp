@@ -20,6 +20,7 @@
 #include "app/desktop/window.h"
 #include "app/desktop/world_hash.h"
 #include "app/host/game_host.h"
+#include "app/host/run_log.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/input/pointer_router.h"
 #include "platform/render/renderer.h"
@@ -95,6 +96,7 @@ bool openFrontEnd(const GameOptions& options, FrontEnd& front, std::ostream& err
     wo.vsync = flagSetting(front.settings, "display.vsync", true);
     wo.width = sizeSetting(front.settings, "display.width", 1280);
     wo.height = sizeSetting(front.settings, "display.height", 720);
+    wo.iconPath = dataDir() + "/icons/melondrive.png";
   } catch (const std::exception& e) {
     err << "melondrive: " << e.what() << "\n";
     return false;
@@ -107,6 +109,7 @@ bool openFrontEnd(const GameOptions& options, FrontEnd& front, std::ostream& err
     front.window = std::make_unique<Window>(wo);
     md::RendererOptions ro;
     ro.dataDir = dataDir();
+    ro.fontDir = fontDir();
     front.renderer = std::make_unique<md::Renderer>(ro);
   } catch (const NoDisplay&) {
     err << noDisplayMessage() << "\n";
@@ -115,6 +118,7 @@ bool openFrontEnd(const GameOptions& options, FrontEnd& front, std::ostream& err
     err << "melondrive: " << e.what() << "\n";
     return false;
   }
+  if (!front.window->iconProblem().empty() && options.runLog) options.runLog->info(front.window->iconProblem());
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   return true;
 }
@@ -147,8 +151,11 @@ bool startHost(const GameOptions& options, FrontEnd& front, Session& s, std::ost
     err << "melondrive: " << e.what() << "\n";
     return false;
   }
-  s.host->log().setEcho([&err](const md::LogLine& l) {
-    if (l.level == md::LogLevel::Error) err << "melondrive: " << l.text << "\n";
+  s.host->log().setEcho([&err, &options](const md::LogLine& l) {
+    if (l.level == md::LogLevel::Error)
+      err << "melondrive: " << l.text << "\n";
+    else if (options.runLog)
+      options.runLog->info(l.text);
   });
   return true;
 }

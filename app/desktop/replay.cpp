@@ -157,6 +157,7 @@ bool openPlayback(const ReplayOptions& options, const Replay& replay, Playback& 
     p.window = std::make_unique<Window>(wo);
     md::RendererOptions ro;
     ro.dataDir = dataDir();
+    ro.fontDir = fontDir();
     p.renderer = std::make_unique<md::Renderer>(ro);
     p.audio = std::make_unique<md::SdlAudio>(p.soundLog);
   } catch (const NoDisplay&) {
