@@ -133,8 +133,20 @@ class Parser {
       const std::string name = (*t.node)["name"].get<std::string>();
       if (!raw_.emplace(name, t).second) throw LoadError(t.file + ": template '" + name + "' is declared twice");
     }
-    for (const auto& [name, t] : raw_)
-      out_.templates[name] = std::make_shared<SceneTemplate>(out_, t.file, resolve(name));
+    for (const auto& [name, t] : raw_) {
+      const ObjectDesc& desc = resolve(name);
+      if (t.node->contains("partial")) {
+        const json& partial = (*t.node)["partial"];
+        if (!partial.is_boolean())
+          throw LoadError(t.file + ": template '" + name + "', field 'partial': expected true or false, got " +
+                          shown(partial));
+        if (partial.get<bool>()) {
+          out_.partial.insert(name);
+          continue;
+        }
+      }
+      out_.templates[name] = std::make_shared<SceneTemplate>(out_, t.file, desc);
+    }
   }
 
   // A template's parsed object, its base merged in; parsed on first use.
@@ -275,6 +287,7 @@ class Parser {
       const json& v = *it;
       if (key == "name") continue;
       if ((key == "extends" || key == "overrides") && derived && parentPath.empty()) continue;
+      if (key == "partial" && parentPath.empty() && std::string_view(kind) == "template") continue;
       if (ownKey(where, key, v, d)) continue;
       if (key == "components") {
         if (!v.is_array()) throw LoadError(where + ", field 'components': expected a list");
@@ -368,6 +381,7 @@ class Parser {
                       std::to_string(kMaxExpandedBytes >> 20) + " MB of field values into this scene");
     d.name = label;
     d.instance = true;
+    d.templateName = tmpl;
     applyOverrides(path, kind, objPath, tmpl, j, d);
     return d;
   }
