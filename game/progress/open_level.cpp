@@ -26,6 +26,7 @@ void OpenLevel::describe(md::TypeBuilder<OpenLevel>& t) {
       .doc("shows LoadingScreen, then opens the police chase (scene 3)");
   t.op("LoadFreeModeLevel", &OpenLevel::LoadFreeModeLevel)
       .doc("shows LoadingScreen, then opens free driving (scene 4)");
+  t.looksUp(md::Lookup::tag(kPlayerTag, "the vehicle it removes when leaving the level").onlyOne().whereThereIsOne());
 }
 
 void OpenLevel::onCreate() { Car = world().findWithTag(kPlayerTag); }

@@ -18,6 +18,7 @@ class SmoothFollow : public Component {
     t.about("On a camera rig that follows an object: its views are drawn carried along with that object "
             "between physics steps.");
     t.field("tag", &SmoothFollow::tag).doc("required: the tag of the object the rig follows (the first shown one)");
+    t.looksUp(Lookup::tagInField("tag", "the object the rig follows").onlyOne().whereThereIsOne());
     t.validate([](const SmoothFollow& f) -> std::string {
       if (f.tag.empty()) return "field 'tag' must not be empty";
       return {};

@@ -70,6 +70,7 @@ void VehicleAI::describe(TypeBuilder<VehicleAI>& t) {
   t.field("target", &VehicleAI::target).doc("what to pursue");
   t.field("targetTag", &VehicleAI::targetTag)
       .doc("with no target: pursue the first shown object with this tag (found again when it goes)");
+  t.looksUp(Lookup::tagInField("targetTag", "what it pursues when it has no target").onlyOne().whereThereIsOne());
   t.field("path", &VehicleAI::path)
       .doc("waypoints, the object's children in order: driven in turn with no target, routed round walls with one");
   t.field("loop", &VehicleAI::loop).doc("after the last waypoint, drive the path again");

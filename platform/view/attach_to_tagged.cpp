@@ -10,6 +10,7 @@ void AttachToTagged::describe(TypeBuilder<AttachToTagged>& t) {
   t.field("tag", &AttachToTagged::tag).doc("required: the tag of the object to ride on, compared exactly");
   t.field("localPosition", &AttachToTagged::localPosition).doc("position in that object's axes, metres");
   t.field("localRotation", &AttachToTagged::localRotation).doc("Euler angles in that object's axes, degrees");
+  t.looksUp(Lookup::tagInField("tag", "the object it rides on").onlyOne().whereThereIsOne());
   t.validate([](const AttachToTagged& a) -> std::string {
     if (a.tag.empty()) return "field 'tag' must not be empty";
     return {};

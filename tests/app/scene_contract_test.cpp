@@ -154,7 +154,7 @@ TEST(SceneContract, ALookupByAFieldAsksForWhatTheSceneWroteThere) {
   // A view point's tag is the scene's word: none written, nothing is looked up.
   std::vector<json> scenes = soundScenes();
   json point = {{"name", "Roadside"}, {"components", {{{"type", "FixedViewPoint"}}}}};
-  scenes[1]["objects"] = {point};
+  scenes[1]["objects"] = json::array({point});
   EXPECT_EQ(check(scenes).code, 0) << check(scenes).err;
   scenes[1]["objects"][0]["components"][0]["targetTag"] = "Racer";
   Outcome r = check(scenes);
