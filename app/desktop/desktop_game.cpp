@@ -7,6 +7,7 @@
 #include <chrono>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +23,7 @@
 #include "app/host/game_host.h"
 #include "app/host/run_log.h"
 #include "platform/audio/sdl_audio.h"
+#include "platform/core/output_file.h"
 #include "platform/input/pointer_router.h"
 #include "platform/render/renderer.h"
 #include "platform/store/sqlite_store.h"
@@ -81,7 +83,7 @@ struct Session {
   md::DebugLog frontLog;
   std::unique_ptr<md::SdlAudio> audio;
   std::unique_ptr<DesktopDevice> device;
-  std::unique_ptr<md::SqliteStore> file;
+  md::OpenedStore file;
   std::unique_ptr<ReplayRecorder> recorder;
   std::unique_ptr<md::TrackingStore> tracked;
   std::unique_ptr<GameHost> host;
@@ -91,6 +93,9 @@ struct Session {
 bool openFrontEnd(const GameOptions& options, FrontEnd& front, std::ostream& err) {
   WindowOptions wo;
   try {
+    // Files it will write are checked before anything opens: never a device or a FIFO.
+    if (!options.stateFile.empty()) md::requireOutputFile(options.stateFile, "--state-file");
+    if (!options.recordPath.empty()) md::requireOutputFile(options.recordPath, "--record");
     front.settings = loadSettings(options.settingsPath);
     wo.fullscreen = flagSetting(front.settings, "display.fullscreen", false);
     wo.vsync = flagSetting(front.settings, "display.vsync", true);
@@ -131,19 +136,21 @@ bool startHost(const GameOptions& options, FrontEnd& front, Session& s, std::ost
   md::Renderer& renderer = *front.renderer;
   s.device = std::make_unique<DesktopDevice>(s.frontLog, [&renderer] { renderer.shake(kShakeSeconds); });
   try {
-    s.file = std::make_unique<md::SqliteStore>(options.storePath.empty() ? md::defaultStorePath() : options.storePath);
+    // The same opening as every program's: a damaged file is moved aside and recovered.
+    s.file = openProgressStore(options.storePath);
     if (!options.recordPath.empty())
       s.recorder = std::make_unique<ReplayRecorder>(options.recordPath, front.window->size());
-    ReplayRecorder* recorder = s.recorder.get();
+    // The recorder may go while the game runs (a replay that cannot be written): asked each time.
     s.tracked = std::make_unique<md::TrackingStore>(
-        *s.file, [recorder](const std::string& key, std::optional<int32_t> v) {
-          if (recorder) recorder->firstRead(key, v);
+        *s.file.store, [&s](const std::string& key, std::optional<int32_t> v) {
+          if (s.recorder) s.recorder->firstRead(key, v);
         });
     HostOptions ho;
     ho.scenesDir = options.scenesDir;
     ho.settingsPath = options.settingsPath;
     ho.headless = false;
     ho.store = s.tracked.get();
+    ho.storeNotice = s.file.notice;
     ho.audio = s.audio.get();
     ho.device = s.device.get();
     s.host = std::make_unique<GameHost>(ho);
@@ -190,6 +197,20 @@ int playUntilClosed(const GameOptions& options, FrontEnd& front, Session& s, std
     return kGameCannotStart;
   }
 
+  // A replay that cannot be written is said at once, and the run ends with an exit code
+  // that says it; the game itself goes on.
+  bool replayLost = false;
+  auto recording = [&](const std::function<void()>& write) {
+    if (!s.recorder) return;
+    try {
+      write();
+    } catch (const std::exception& e) {
+      err << "melondrive: " << e.what() << "\n";
+      s.recorder.reset();
+      replayLost = true;
+    }
+  };
+
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
@@ -223,7 +244,7 @@ int playUntilClosed(const GameOptions& options, FrontEnd& front, Session& s, std
     renderer.setHovered(router.hovered());
     s.host->frame(dt);
     router.frameDone();
-    if (s.recorder) s.recorder->frame(dt, worldHash(world, *s.tracked));
+    recording([&] { s.recorder->frame(dt, worldHash(world, *s.tracked)); });
     s.audio->update();
     window.swap();
     if (dumpRequested.exchange(false) && !writeStateDump(options.stateFile, world, router))
@@ -236,8 +257,9 @@ int playUntilClosed(const GameOptions& options, FrontEnd& front, Session& s, std
   }
   if (!options.stateFile.empty() && !writeStateDump(options.stateFile, world, router))
     err << "melondrive: the state dump cannot be written to " << options.stateFile << "\n";
+  recording([&] { s.recorder->finish(); });
   world.setRenderer(nullptr);
-  return 0;
+  return replayLost ? kGameReplayLost : 0;
 }
 
 }  // namespace

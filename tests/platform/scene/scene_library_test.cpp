@@ -465,6 +465,27 @@ TEST_F(SceneLibraryTest, TheSceneListNamesOnlyFilesInsideItsFolder) {
   }
 }
 
+TEST_F(SceneLibraryTest, TheSceneListItselfIsReadOnlyWhereALinkKeepsItInsideTheFolder) {
+  // build.json as a link to a file elsewhere (as it might to /etc/shadow): refused without
+  // a byte of it read, so nothing of it shows in the message.
+  mdtest::TempDir elsewhere;
+  const std::string secret = elsewhere.write("secret", "Qsecret\n");
+  const std::string list = (dir.path() / "build.json").string();
+  std::filesystem::remove(list);
+  std::filesystem::create_symlink(secret, list);
+  try {
+    md::SceneLibrary l(dir.path().string());
+    ADD_FAILURE() << "a link out of the folder was read";
+  } catch (const md::LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), list + ": not a file inside the scenes folder");
+  }
+  // A link that stays inside is followed.
+  dir.write("real_build.json", R"({"scenes": ["s.json"]})");
+  std::filesystem::remove(list);
+  std::filesystem::create_symlink("real_build.json", list);
+  EXPECT_EQ(md::SceneLibrary(dir.path().string()).count(), 1);
+}
+
 TEST_F(SceneLibraryTest, IncludesJoinOnceAndNestBoundedly) {
   // Two paths to one file: its templates join once (a lattice of such includes would
   // otherwise be read an exponential number of times).
