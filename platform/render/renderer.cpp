@@ -23,6 +23,7 @@
 #include "platform/render/image_file.h"
 #include "platform/render/mesh_data.h"
 #include "platform/ui/button.h"
+#include "platform/ui/mirror_frame.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/text.h"
 
@@ -769,14 +770,9 @@ void Renderer::gatherStage(Frame& f) {
     r.shakeSeconds = 0;
   }
   f.views = Camera::views(f.world);
-  if (const TypeInfo* type = f.world.registry().find(typeid(Camera)))
-    for (Component* c : f.world.componentsOf(*type))
-      if (c->isLive() && c->object().tag() == "BackCamera") {
-        f.rear = static_cast<const Camera*>(c);
-        break;
-      }
+  f.rear = Camera::rearView(f.world);
   for (const UiElement& e : layout_.elements())
-    if (e.object->tag() == "UIMirror") {
+    if (e.object->get<MirrorFrame>()) {
       f.mirrorFrame = &e;
       break;
     }

@@ -26,8 +26,9 @@ bool needsExactCast(const btCollisionObject& o) {
 }
 
 struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
-  NearestSolid(const btVector3& from, const btVector3& to, const std::vector<const btCollisionObject*>& skip)
-      : ClosestRayResultCallback(from, to), skip_(skip) {}
+  NearestSolid(const btVector3& from, const btVector3& to, const std::vector<const btCollisionObject*>& skip,
+               bool standingOnly)
+      : ClosestRayResultCallback(from, to), skip_(skip), standingOnly_(standingOnly) {}
 
   // Everything that can be refused is refused here, before Bullet's narrow phase runs.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -35,6 +36,7 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
     // Triggers and other surfaces that push nothing are seen through.
     if (!o->hasContactResponse()) return false;
     if (std::find(skip_.begin(), skip_.end(), o) != skip_.end()) return false;
+    if (standingOnly_ && !o->isStaticObject()) return false;
     if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
     // The test Bullet runs next reads the flags: exact where the error shows, cheap elsewhere.
     // (Bullet asks through a const callback; the flags are this cast's own, set per object.)
@@ -45,14 +47,15 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
   }
 
   const std::vector<const btCollisionObject*>& skip_;
+  bool standingOnly_;
 };
 
 }  // namespace
 
 bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& skip,
-                    const btVector3& from, const btVector3& to, VehicleRayHit& hit) {
+                    const btVector3& from, const btVector3& to, VehicleRayHit& hit, bool standingOnly) {
   if (from == to) return false;
-  NearestSolid cast(from, to, skip);
+  NearestSolid cast(from, to, skip, standingOnly);
   world.rayTest(from, to, cast);
   if (!cast.hasHit()) return false;
   hit.point = cast.m_hitPointWorld;
