@@ -7,9 +7,11 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/host/game_host.h"
 #include "bench_support.h"
+#include "game/progress/load_car_selected.h"
 #include "game/progress/select_car_final.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -114,5 +116,54 @@ void VehicleRayInPoliceChase(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(VehicleRayInPoliceChase);
+
+}  // namespace
+
+namespace {
+
+// How the chase scales: the police chase with its own police cars hidden and `n` copies of
+// vehicle 1 driving themselves after the player (tagged "Police", automatic driving on),
+// placed on a grid behind the player; one physics step. Linear is flat `us_per_car`.
+void PoliceChaseStepWithCars(benchmark::State& state) {
+  PoliceChase scene(false);
+  if (!scene.ok) {
+    state.SkipWithError("the police chase lacks the player or one of Police1..Police3");
+    return;
+  }
+  md::World& world = scene.host.world();
+  for (const char* name : {"Police1", "Police2", "Police3"})
+    if (md::SceneObject* p = world.find(name)) p->setActive(false);
+  md::SceneObject* player = world.findWithTag("Player");
+  player->get<md::Vehicle>()->setEnabled(true);
+  md::SceneObject* spawner = world.find("CarSpawner");
+  const auto* loader = spawner ? spawner->get<game::LoadCarSelected>() : nullptr;
+  if (!loader || !loader->Vehicle[1]) {
+    state.SkipWithError("no vehicle template to copy");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    const md::Vec3 at = player->position() + md::Vec3(static_cast<float>(i % 8) * 6 - 21, 0.5f, -12 - static_cast<float>(i / 8) * 9);
+    md::SceneObject& car = world.instantiate(*loader->Vehicle[1], at, player->rotation());
+    car.setTag("Police");
+    for (const auto& c : car.components())
+      if (c->typeName() == "PlayerVehicle" || c->typeName() == "VehicleInput" || c->typeName() == "Coins") c->setEnabled(false);
+    auto& ai = car.add<md::VehicleAI>();
+    ai.targetTag = "Player";
+    ai.setEnabled(true);
+  }
+  for (int i = 0; i < 60; ++i) scene.host.frame(1.0f / 60);
+  double ns = 0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    scene.physics->fixedPhase(md::PhysicsWorld::kFixedStep);
+    ns += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  }
+  const double us = ns / static_cast<double>(state.iterations()) / 1000;
+  state.counters["step_us"] = us;
+  state.counters["us_per_car"] = n > 0 ? us / n : 0;
+}
+BENCHMARK(PoliceChaseStepWithCars)->ArgName("police")->Arg(0)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
 
 }  // namespace
