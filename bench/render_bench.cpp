@@ -42,7 +42,7 @@ struct Drive {
   std::unique_ptr<app::GameHost> host;
   std::string fault;
 
-  explicit Drive(int msaa, bool effects = true) {
+  explicit Drive(int msaa, bool effects = true, int scene = kFreeDriving) {
     try {
       app::WindowOptions wo;
       wo.offscreen = true;
@@ -64,7 +64,7 @@ struct Drive {
     host = std::make_unique<app::GameHost>(o);
     host->start();
     host->world().find("SelectCarFinal")->get<game::SelectCarFinal>()->SelectCarFinalInt = 3;
-    host->world().openScene(kFreeDriving);
+    host->world().openScene(scene);
     // Throttle and a little steering: the vehicle drives round in circles for as long as it takes.
     host->world().input().keyDown("W");
     host->world().input().keyDown("D");
@@ -122,6 +122,30 @@ BENCHMARK(FreeDrivingFrameAt720p)
     ->Args({4, 1})
     ->Args({0, 0})
     ->Unit(benchmark::kMillisecond);
+
+// The menus drawn at 1280 x 720 (main menu, showroom, level selection): nothing in them
+// moves but what the scene animates, so after the first frame they cost no shadow pass.
+void MenuFrameAt720p(benchmark::State& state) {
+  Drive d(0, true, static_cast<int>(state.range(0)));
+  if (!d.fault.empty()) {
+    state.SkipWithError(d.fault.c_str());
+    return;
+  }
+  d.renderer->setFinishEachFrame(true);
+  for (int i = 0; i < 30; ++i) d.frame();
+  double render = 0, shadowPasses = 0;
+  for (auto _ : state) {
+    d.host->frame(1.0f / 60);
+    const auto t0 = std::chrono::steady_clock::now();
+    d.renderer->snapshot(d.host->world(), d.host->world().time().interpolation);
+    render += msSince(t0);
+    shadowPasses += d.renderer->stats().shadowPasses;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["render_ms"] = render / n;
+  state.counters["shadow_passes"] = shadowPasses / n;
+}
+BENCHMARK(MenuFrameAt720p)->ArgName("scene")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The renderer's CPU side in free driving (gather, culling and packing, and issuing the GL
 // calls, without waiting for the GPU), with `offscreen` boxes added 2 km away, out of every
