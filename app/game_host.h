@@ -15,6 +15,7 @@
 #include "platform/device/device.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/scene_library.h"
+#include "platform/settings/player_settings.h"
 #include "platform/settings/settings.h"
 #include "platform/store/preference_store.h"
 #include "platform/store/sqlite_store.h"
@@ -32,6 +33,8 @@ struct HostOptions {
   md::Audio* audio = nullptr;
   /// The device services (the desktop's, shaking the view); null: as `headless` says.
   md::Device* device = nullptr;
+  /// The player's settings file (docs/settings.md); empty: the defaults, kept nowhere.
+  std::string playerSettingsPath;
   /// How long the store file waits for another program's lock.
   md::StoreWaits storeWaits;
 };
@@ -62,6 +65,8 @@ class GameHost {
   md::RecordingDevice* recordingDevice() { return recording_; }
   /// The device services the world uses.
   md::Device& device() { return *deviceInUse_; }
+  /// The player's settings (the settings screen's).
+  md::PlayerSettings& playerSettings() { return *playerSettings_; }
   /// Receives every write to the store from now on (one listener; empty to stop).
   void setStoreListener(StoreListener listener) { storeListener_ = std::move(listener); }
   /// Tells what opening the store took, if anything (one error line), and opens scene 0.
@@ -72,6 +77,9 @@ class GameHost {
   void frame(float dt) { world_->frame(dt); }
 
  private:
+  /// Hands the player's volumes to the audio and the key bindings to the input.
+  void applyPlayerSettings();
+
   md::TypeRegistry registry_;
   md::DebugLog log_;
   md::Settings settings_;
@@ -87,6 +95,7 @@ class GameHost {
   md::RecordingDevice* recording_ = nullptr;
   std::unique_ptr<md::SimulatedVideoAds> videoAds_;
   std::unique_ptr<md::SimulatedBannerAds> bannerAds_;
+  std::unique_ptr<md::PlayerSettings> playerSettings_;
   std::unique_ptr<md::SceneLibrary> scenes_;
   std::unique_ptr<md::World> world_;
 };

@@ -9,11 +9,15 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sky.h"
 #include "platform/render/smooth_follow.h"
+#include "platform/device/application.h"
+#include "platform/settings/player_setting.h"
 #include "platform/ui/button.h"
+#include "platform/ui/menu_focus.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/drag_area.h"
 #include "platform/ui/key_shortcut.h"
 #include "platform/ui/text.h"
+#include "platform/ui/timed_notice.h"
 #include "platform/ui/ui_rect.h"
 
 namespace md {
@@ -32,6 +36,10 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<EngineSound>("EngineSound");
   registry.add<DragArea>("DragArea");
   registry.add<KeyShortcut>("KeyShortcut");
+  registry.add<MenuFocus>("MenuFocus");
+  registry.add<PlayerSetting>("PlayerSetting");
+  registry.add<Application>("Application");
+  registry.add<TimedNotice>("TimedNotice");
   registry.add<Camera>("Camera");
   registry.add<MeshRenderer>("MeshRenderer");
   registry.add<DirectionalLight>("DirectionalLight");

@@ -25,6 +25,13 @@
 #include "platform/render/renderer.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/store/tracking_store.h"
+#include "platform/ui/timed_notice.h"
+
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
 
 namespace app {
 
@@ -57,6 +64,37 @@ int sizeSetting(const md::Settings& s, const std::string& name, int fallback) {
   return n;
 }
 
+// "1280x720" as a width and a height.
+bool windowSize(const std::string& v, int& w, int& h) {
+  return std::sscanf(v.c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240;
+}
+
+// Where F12's pictures go: $XDG_PICTURES_DIR, else ~/Pictures.
+std::string picturesDir() {
+  const char* xdg = std::getenv("XDG_PICTURES_DIR");
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/Pictures";
+}
+
+// Writes the picture just drawn as a PNG; the line to show says where, or why not.
+std::string saveScreenshot(const md::Renderer& renderer, int width, int height) {
+  namespace fs = std::filesystem;
+  const std::string dir = picturesDir();
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", std::localtime(&now));
+  std::string path = dir + "/melondrive_" + stamp + ".png";
+  for (int n = 2; fs::exists(path, ec); ++n) path = dir + "/melondrive_" + stamp + "_" + std::to_string(n) + ".png";
+  const std::vector<uint8_t> pixels = renderer.readPixels();
+  if (pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 ||
+      !stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4))
+    return "The screenshot cannot be written to " + dir;
+  return "Screenshot saved to " + path;
+}
+
 }  // namespace
 
 std::string noDisplayMessage() {
@@ -77,6 +115,10 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     wo.vsync = flagSetting(settings, "display.vsync", true);
     wo.width = sizeSetting(settings, "display.width", 1280);
     wo.height = sizeSetting(settings, "display.height", 720);
+    // The player's own choices win over the shipped ones (the host reads the file again and tells of a bad one).
+    const md::PlayerSettings player(md::PlayerSettings::defaultPath());
+    if (player.isSet("display.fullscreen")) wo.fullscreen = player.flag("display.fullscreen");
+    if (player.isSet("display.windowSize")) windowSize(player.get("display.windowSize"), wo.width, wo.height);
   } catch (const std::exception& e) {
     err << "melondrive: " << e.what() << "\n";
     return kGameCannotStart;
@@ -119,6 +161,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     HostOptions ho;
     ho.scenesDir = options.scenesDir;
     ho.settingsPath = options.settingsPath;
+    ho.playerSettingsPath = md::PlayerSettings::defaultPath();
     ho.headless = false;
     ho.store = tracked.get();
     ho.audio = &audio;
@@ -155,6 +198,19 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     return kGameCannotStart;
   }
 
+  // The window follows the player's display settings as they change (the settings screen, F11).
+  md::PlayerSettings& player = host->playerSettings();
+  int appliedRevision = player.revision();
+  auto applyDisplay = [&] {
+    if (player.flag("display.fullscreen") != window->fullscreen()) window->setFullscreen(player.flag("display.fullscreen"));
+    int w = 0, h = 0;
+    if (!window->fullscreen() && windowSize(player.get("display.windowSize"), w, h) && player.isSet("display.windowSize")) {
+      const md::Vec2 now = window->size();
+      if (static_cast<int>(now.x) != w || static_cast<int>(now.y) != h) SDL_SetWindowSize(window->sdl(), w, h);
+    }
+  };
+  bool screenshotWanted = false;
+
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
@@ -165,7 +221,10 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
       switch (e.type) {
         case SDL_QUIT: running = false; break;
         case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window->setFullscreen(!window->fullscreen());
+          // F11 changes the player's setting, which the window follows below.
+          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+            host->playerSettings().set("display.fullscreen", window->fullscreen() ? "false" : "true");
+          if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) screenshotWanted = true;
           events.read(e);
           break;
         case SDL_WINDOWEVENT:
@@ -190,7 +249,20 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     router.frameDone();
     if (recorder) recorder->frame(dt, worldHash(world, *tracked));
     audio.update();
+    if (screenshotWanted) {
+      screenshotWanted = false;
+      int w = 0, h = 0;
+      window->drawableSize(w, h);
+      const std::string said = saveScreenshot(*renderer, w, h);
+      err << "melondrive: " << said << "\n";
+      md::showNotice(world, said);
+    }
     window->swap();
+    if (device.quitRequested()) running = false;
+    if (player.revision() != appliedRevision) {
+      appliedRevision = player.revision();
+      applyDisplay();
+    }
     if (dumpRequested.exchange(false) && !writeStateDump(options.stateFile, world, router))
       err << "melondrive: the state dump cannot be written to " << options.stateFile << "\n";
     if (!window->vsync()) {

@@ -270,6 +270,15 @@ Run parseVibrations(const Args& a) {
   };
 }
 
+Run parseQuit(const Args& a) {
+  a.expectCount(1, 1);
+  const bool want = parseBool(a[0]);
+  return [want](Session& s) {
+    const bool got = s.host().device().quitRequested();
+    s.expect(got == want, std::string("expected ") + (want ? "a" : "no") + " request to quit, got " + (got ? "one" : "none"));
+  };
+}
+
 Run parseWaits(const Args& a) {
   a.expectCount(3, 3);
   const std::string arg = a[0], typeName = a[1];
@@ -464,6 +473,7 @@ const std::vector<CommandDef>& expectCommands() {
       {"offset", "expect offset OBJECT from OTHER X Y Z [TOL]", false, parseOffset},
       {"url", "expect url \"ADDRESS\" N", false, parseUrl},
       {"vibrations", "expect vibrations N", false, parseVibrations},
+      {"quit", "expect quit yes|no", false, parseQuit},
       {"waits", "expect waits OBJECT TYPE N", false, parseWaits},
       {"played", "expect played OBJECT N", false, parsePlayed},
       {"volume", "expect volume X", false, parseVolume},

@@ -67,7 +67,9 @@ void SdlAudio::startClip(const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it == chunks_.end()) return;  // scene files are checked: only a script could ask
   update();
-  Mix_PlayChannel(-1, it->second->chunk, 0);
+  // Each one-shot gets the player's volume for its kind on its own channel.
+  const int channel = Mix_PlayChannel(-1, it->second->chunk, 0);
+  if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::lround(masterVolume() * playerGain(clip) * MIX_MAX_VOLUME)));
 }
 
 Audio::Voice SdlAudio::startLoop(const std::string& clip, float pitch, float volume) {
@@ -76,7 +78,7 @@ Audio::Voice SdlAudio::startLoop(const std::string& clip, float pitch, float vol
   if (it == clips_.end()) return v;
   const Loop& l = loops().at(v);
   std::lock_guard lock(mixing_);
-  playing_[v] = {&it->second, 0, l.pitch, l.volume};
+  playing_[v] = {&it->second, 0, l.pitch, l.volume, playerGain(clip)};
   return v;
 }
 
@@ -98,12 +100,20 @@ void SdlAudio::stopLoop(Voice voice) {
 }
 
 void SdlAudio::update() {
+  const PlayerMix& mix = playerMix();
+  const bool mixChanged = mix.master != appliedMix_.master || mix.effects != appliedMix_.effects ||
+                          mix.engine != appliedMix_.engine || mix.music != appliedMix_.music;
   {
     std::lock_guard lock(mixing_);
     master_ = masterVolume();
+    if (mixChanged)
+      for (auto& [voice, p] : playing_)
+        if (auto l = loops().find(voice); l != loops().end()) p.gain = playerGain(l->second.clip);
   }
-  const int volume = static_cast<int>(std::lround(masterVolume() * MIX_MAX_VOLUME));
-  if (open_ && volume != appliedVolume_) {
+  appliedMix_ = mix;
+  // The one-shots playing now follow the game's master volume (the level finish mutes it).
+  const int volume = static_cast<int>(std::lround(masterVolume() * mix.master * mix.effects * MIX_MAX_VOLUME));
+  if (open_ && (volume != appliedVolume_ || mixChanged)) {
     Mix_Volume(-1, volume);
     appliedVolume_ = volume;
   }
@@ -121,7 +131,7 @@ void SdlAudio::mixLoops(int16_t* stream, int frames) {
       const auto i = static_cast<std::size_t>(p.position);
       const float frac = static_cast<float>(p.position - static_cast<double>(i));
       const float a = s[i % n], b = s[(i + 1) % n];
-      sum += (a + (b - a) * frac) * p.volume;
+      sum += (a + (b - a) * frac) * p.volume * p.gain;
       p.position += p.pitch;
       if (p.position >= static_cast<double>(n)) p.position -= static_cast<double>(n);
     }

@@ -31,7 +31,7 @@ class SdlAudio : public Audio {
   Voice startLoop(const std::string& clip, float pitch, float volume) override;
   void setLoop(Voice voice, float pitch, float volume) override;
   void stopLoop(Voice voice) override;
-  /// Brings the mixer in line with the master volume (once a frame).
+  /// Brings the mixer in line with the master volume and the player's volumes (once a frame).
   void update();
 
   /// Adds the looping voices into `stream` (interleaved stereo, 16 bit): the mixer's
@@ -44,6 +44,7 @@ class SdlAudio : public Audio {
     const SynthClip* clip = nullptr;
     double position = 0;  // samples into the clip
     float pitch = 1, volume = 1;
+    float gain = 1;  // the player's volume for the clip
   };
   DebugLog& log_;
   bool open_ = false;
@@ -53,6 +54,7 @@ class SdlAudio : public Audio {
   std::map<Voice, Playing> playing_;
   float master_ = 1;   // the master volume as the audio thread sees it
   int appliedVolume_ = -1;
+  PlayerMix appliedMix_;
 };
 
 }  // namespace md
