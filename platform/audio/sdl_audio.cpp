@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,18 @@ namespace md {
 
 namespace {
 constexpr int kChannels = 16;
+
+// ALSA writes its own lines to standard error when there is no sound card (nine of them for
+// one failed open); SDL's one reason says it all, so ALSA's handler is made silent. The
+// library is the one SDL itself loads, found the same way; without it there is nothing to hush.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void hushAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return;
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(quietAlsa);
+  // Kept loaded: the handler must stay in place for as long as SDL uses the library.
+}
 
 void postMix(void* self, Uint8* stream, int bytes) {
   static_cast<SdlAudio*>(self)->mixLoops(reinterpret_cast<int16_t*>(stream), bytes / 4);
@@ -29,6 +42,7 @@ struct SdlAudio::Chunk {
 
 SdlAudio::SdlAudio(DebugLog& log) : log_(log) {
   for (const std::string& name : clipNames()) clips_.emplace(name, synthesize(name));
+  hushAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_.info(std::string("no sound: ") + SDL_GetError());
     return;
