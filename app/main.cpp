@@ -8,10 +8,10 @@
 #include "app/component_reference.h"
 #include "app/desktop/desktop_game.h"
 #include "app/desktop/replay.h"
-#include "app/game_host.h"
-#include "app/scene_contract.h"
+#include "app/host/game_host.h"
 #include "app/runner/runner.h"
 #include "app/runner/screen.h"
+#include "app/scene_contract.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Melon Drive: a 3D driving game. With no command it opens the game in a window."};

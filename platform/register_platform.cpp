@@ -10,7 +10,7 @@
 #include "platform/render/sky.h"
 #include "platform/render/smooth_follow.h"
 #include "platform/device/application.h"
-#include "platform/settings/player_setting.h"
+#include "platform/ui/player_setting.h"
 #include "platform/ui/button.h"
 #include "platform/ui/menu_focus.h"
 #include "platform/ui/panel.h"

@@ -14,7 +14,7 @@
 
 #include "app/desktop/window.h"
 #include "app/desktop/world_hash.h"
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/input/pointer_router.h"
 #include "platform/render/renderer.h"

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/audio/audio.h"
+#include "platform/core/audio.h"
 #include "platform/core/world.h"
 #include "platform/input/pointer_router.h"
-#include "platform/settings/player_settings.h"
+#include "platform/core/player_settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 

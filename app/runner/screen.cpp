@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/desktop/window.h"
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "platform/render/renderer.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 #include "platform/device/application.h"
 
 #include "platform/core/world.h"
-#include "platform/device/device.h"
+#include "platform/core/device.h"
 
 namespace md {
 

@@ -1,6 +1,6 @@
 #include "platform/input/key_bindings.h"
 
-#include "platform/settings/player_settings.h"
+#include "platform/core/player_settings.h"
 
 namespace md {
 

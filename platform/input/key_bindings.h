@@ -2,7 +2,7 @@
 // driving actions (keys.* player settings) and the game controller's buttons, which are fixed.
 #pragma once
 
-#include "platform/input/input_state.h"
+#include "platform/core/input_state.h"
 
 namespace md {
 

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/fault.h"
+#include "platform/core/input_state.h"
 #include "platform/core/world.h"
-#include "platform/input/input_state.h"
-#include "platform/settings/player_settings.h"
+#include "platform/core/player_settings.h"
 
 namespace md {
 

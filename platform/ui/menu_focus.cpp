@@ -5,7 +5,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/input/input_state.h"
+#include "platform/core/input_state.h"
 #include "platform/ui/button.h"
 #include "platform/ui/layout.h"
 

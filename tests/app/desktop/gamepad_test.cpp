@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "app/desktop/event_reader.h"
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "platform/core/object.h"
 #include "platform/input/pointer_router.h"
 #include "platform/ui/menu_focus.h"

@@ -1,6 +1,7 @@
 // Only web addresses reach the browser: anything else would let a settings file make
 // xdg-open run a local file.
-#include "platform/device/device.h"
+#include "platform/core/device.h"
+#include "platform/device/desktop_device.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

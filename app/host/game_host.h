@@ -10,14 +10,14 @@
 
 #include "platform/ads/simulated_banner_ads.h"
 #include "platform/ads/simulated_video_ads.h"
-#include "platform/audio/audio.h"
+#include "platform/core/audio.h"
+#include "platform/core/device.h"
+#include "platform/core/preference_store.h"
+#include "platform/core/settings.h"
 #include "platform/core/world.h"
-#include "platform/device/device.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/scene_library.h"
-#include "platform/settings/player_settings.h"
-#include "platform/settings/settings.h"
-#include "platform/store/preference_store.h"
+#include "platform/core/player_settings.h"
 #include "platform/store/sqlite_store.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 // The player's settings file: kept as the player changes a setting, read back at the next
 // start; a bad file told in one line naming it, the defaults used and the file left alone
 // until the player changes something (then it is kept aside as .bad); key bindings swap.
-#include "platform/settings/player_settings.h"
+#include "platform/core/player_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/input/input_state.h"
+#include "platform/core/input_state.h"
 #include "platform/input/key_bindings.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/settings/player_settings.h"
+#include "platform/core/player_settings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "platform/input/input_state.h"
-#include "platform/settings/settings.h"
+#include "platform/core/input_state.h"
+#include "platform/core/settings.h"
 
 namespace md {
 

@@ -1,8 +1,9 @@
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 
 #include <cstdlib>
 
 #include "game/register_game.h"
+#include "platform/device/desktop_device.h"
 #include "platform/input/key_bindings.h"
 #include "platform/physics/physics_world.h"
 #include "platform/register_platform.h"

@@ -1,12 +1,12 @@
-#include "platform/settings/player_setting.h"
+#include "platform/ui/player_setting.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/input/input_state.h"
-#include "platform/settings/player_settings.h"
+#include "platform/core/input_state.h"
+#include "platform/core/player_settings.h"
 #include "platform/ui/text.h"
 
 namespace md {
