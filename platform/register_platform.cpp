@@ -1,5 +1,6 @@
 #include "platform/register_platform.h"
 
+#include "platform/adview/ad_screen.h"
 #include "platform/animation/pose_animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/engine_sound.h"
@@ -40,6 +41,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<PlayerSetting>("PlayerSetting");
   registry.add<Application>("Application");
   registry.add<TimedNotice>("TimedNotice");
+  registry.add<AdScreen>("AdScreen");
   registry.add<Camera>("Camera");
   registry.add<MeshRenderer>("MeshRenderer");
   registry.add<DirectionalLight>("DirectionalLight");

@@ -8,10 +8,6 @@
 
 namespace md {
 
-namespace {
-constexpr const char* kNoticeName = "ScreenNotice";
-}
-
 void TimedNotice::describe(TypeBuilder<TimedNotice>& t) {
   t.about("A message on screen that removes its object after a few seconds of unscaled time.");
   t.field("seconds", &TimedNotice::seconds).doc("how long it stays, in seconds");
@@ -22,20 +18,23 @@ void TimedNotice::onUpdate() {
   if (shown_ >= seconds) world().remove(object());
 }
 
-void showNotice(World& world, const std::string& text, float seconds) {
-  for (SceneObject* old : world.objectsNamed(kNoticeName))
+void showNotice(World& world, const std::string& text, float seconds) { showNote(world, NoteStyle{}, text, seconds); }
+
+void showNote(World& world, const NoteStyle& style, const std::string& text, float seconds) {
+  for (SceneObject* old : world.objectsNamed(style.name))
     if (!old->removalRequested()) world.remove(*old);
-  SceneObject& o = world.createObject(kNoticeName);
+  SceneObject& o = world.createObject(style.name);
   auto& rect = o.add<UIRect>();
-  rect.anchor = {0.5f, 1};
-  rect.pivot = {0.5f, 1};
-  rect.position = {0, -24};
-  rect.size = {1100, 44};
+  rect.anchor = style.anchor;
+  rect.pivot = style.anchor;
+  rect.position = style.position;
+  rect.size = style.size;
   rect.blocksPointer = false;
   o.add<Panel>().color = {0.02f, 0.03f, 0.05f, 0.8f};
   auto& t = o.add<Text>();
   t.text = text;
-  t.fontSize = 22;
+  t.fontSize = style.fontSize;
+  t.color = style.color;
   o.add<TimedNotice>().seconds = seconds;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/registry.h"
 
 namespace md {
@@ -26,5 +27,18 @@ class TimedNotice : public Component {
 
 /// Shows `text` at the bottom of the screen for `seconds`, replacing a notice shown before.
 void showNotice(World& world, const std::string& text, float seconds = 4);
+
+/// Where and how a note stands: its object's name (a new note replaces the one of its name),
+/// the point of the screen it hangs from and its offset, in reference pixels (docs/ui.md).
+struct NoteStyle {
+  std::string name = "ScreenNotice";
+  Vec2 anchor{0.5f, 1};
+  Vec2 position{0, -24};
+  Vec2 size{1100, 44};
+  Color color{1, 1, 1, 1};
+  float fontSize = 22;
+};
+/// Shows `text` as `style` says for `seconds`, replacing the note of the same name.
+void showNote(World& world, const NoteStyle& style, const std::string& text, float seconds);
 
 }  // namespace md
