@@ -149,9 +149,12 @@ void Money::note(int32_t amount, const std::string& why) {
   noteAt_ = now;
   md::NoteStyle style;
   style.name = "MoneyNote";
-  style.anchor = {1, 0};
-  style.position = {-24, 80};
-  style.size = {440, 40};
+  // Just left of the balance, wherever the scene shows it.
+  style.parent = Cashtext ? &Cashtext->object() : nullptr;
+  style.anchor = style.parent ? md::Vec2{0, 0.5f} : md::Vec2{1, 0};
+  style.pivot = style.parent ? md::Vec2{1, 0.5f} : md::Vec2{1, 0};
+  style.position = style.parent ? md::Vec2{-12, 0} : md::Vec2{-24, 80};
+  style.size = {360, 44};
   style.color = noteAmount_ >= 0 ? md::Color{0.55f, 1, 0.55f, 1} : md::Color{1, 0.5f, 0.45f, 1};
   const std::string sign = noteAmount_ >= 0 ? "+" : "";
   md::showNote(world(), style, sign + std::to_string(noteAmount_) + " $  " + why, kNoteSeconds);

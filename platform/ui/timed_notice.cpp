@@ -23,10 +23,10 @@ void showNotice(World& world, const std::string& text, float seconds) { showNote
 void showNote(World& world, const NoteStyle& style, const std::string& text, float seconds) {
   for (SceneObject* old : world.objectsNamed(style.name))
     if (!old->removalRequested()) world.remove(*old);
-  SceneObject& o = world.createObject(style.name);
+  SceneObject& o = world.createObject(style.name, style.parent);
   auto& rect = o.add<UIRect>();
   rect.anchor = style.anchor;
-  rect.pivot = style.anchor;
+  rect.pivot = style.pivot;
   rect.position = style.position;
   rect.size = style.size;
   rect.blocksPointer = false;

@@ -11,6 +11,7 @@
 namespace md {
 
 class World;
+class SceneObject;
 
 class TimedNotice : public Component {
  public:
@@ -29,9 +30,12 @@ class TimedNotice : public Component {
 void showNotice(World& world, const std::string& text, float seconds = 4);
 
 /// Where and how a note stands: its object's name (a new note replaces the one of its name),
-/// the point of the screen it hangs from and its offset, in reference pixels (docs/ui.md).
+/// the point of the screen (or of a parent's rectangle) it hangs from, the point of its own
+/// placed there, and its offset, in reference pixels (docs/ui.md).
 struct NoteStyle {
   std::string name = "ScreenNotice";
+  SceneObject* parent = nullptr;  ///< placed in this object's rectangle; null: the screen's
+  Vec2 pivot{0.5f, 1};
   Vec2 anchor{0.5f, 1};
   Vec2 position{0, -24};
   Vec2 size{1100, 44};
