@@ -12,6 +12,7 @@ void registerCameraTypes(md::TypeRegistry& registry);
 void registerGarageTypes(md::TypeRegistry& registry);
 void registerPoliceTypes(md::TypeRegistry& registry);
 void registerAdsTypes(md::TypeRegistry& registry);
+void registerHudTypes(md::TypeRegistry& registry);
 
 void registerGameTypes(md::TypeRegistry& registry) {
   registerProgressTypes(registry);
@@ -21,6 +22,7 @@ void registerGameTypes(md::TypeRegistry& registry) {
   registerGarageTypes(registry);
   registerPoliceTypes(registry);
   registerAdsTypes(registry);
+  registerHudTypes(registry);
 }
 
 }  // namespace game

@@ -149,11 +149,12 @@ void Money::note(int32_t amount, const std::string& why) {
   noteAt_ = now;
   md::NoteStyle style;
   style.name = "MoneyNote";
-  // Just left of the balance, wherever the scene shows it.
+  // Below and left of the balance, wherever the scene shows it: clear of the controls
+  // under it and of the chase's own +400 / -500 beside it.
   style.parent = Cashtext ? &Cashtext->object() : nullptr;
-  style.anchor = style.parent ? md::Vec2{0, 0.5f} : md::Vec2{1, 0};
-  style.pivot = style.parent ? md::Vec2{1, 0.5f} : md::Vec2{1, 0};
-  style.position = style.parent ? md::Vec2{-12, 0} : md::Vec2{-24, 80};
+  style.anchor = style.parent ? md::Vec2{0, 1} : md::Vec2{1, 0};
+  style.pivot = style.parent ? md::Vec2{1, 0} : md::Vec2{1, 0};
+  style.position = style.parent ? md::Vec2{-12, 6} : md::Vec2{-24, 80};
   style.size = {360, 44};
   style.color = noteAmount_ >= 0 ? md::Color{0.55f, 1, 0.55f, 1} : md::Color{1, 0.5f, 0.45f, 1};
   const std::string sign = noteAmount_ >= 0 ? "+" : "";
