@@ -9,6 +9,7 @@
 #include "app/runner/field_values.h"
 #include "app/runner/values.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/synth.h"
 #include "platform/core/preference_store.h"
 #include "platform/log/debug_log.h"
 #include "platform/physics/rigid_body.h"
@@ -307,6 +308,18 @@ Run parsePlayed(const Args& a) {
   };
 }
 
+Run parseClip(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string clip = a[0];
+  if (!md::isClipName(clip)) throw ScriptError("no clip named '" + clip + "' (" + md::clipNameList() + ")");
+  const int32_t want = parseCount(a[1]);
+  return [clip, want](Session& s) {
+    const auto* audio = dynamic_cast<const md::RecordingAudio*>(&s.host().audio());
+    const long got = audio ? audio->clipsStarted(clip) : 0;
+    s.expect(got == want, "expected the clip '" + clip + "' started " + times(want) + ", got " + times(got));
+  };
+}
+
 Run parseVolume(const Args& a) {
   a.expectCount(1, 1);
   const double want = parseNumber(a[0]);
@@ -477,6 +490,7 @@ const std::vector<CommandDef>& expectCommands() {
       {"waits", "expect waits OBJECT TYPE N", false, parseWaits},
       {"played", "expect played OBJECT N", false, parsePlayed},
       {"volume", "expect volume X", false, parseVolume},
+      {"clip", "expect clip NAME N", false, parseClip},
       {"pixel", "expect pixel X Y R,G,B TOL", false, parsePixel},
       {"region", "expect region X Y W H differs-from R,G,B [TOL]", false, parseRegion},
       {"speed", "expect speed OBJECT MIN MAX", false, parseSpeed},

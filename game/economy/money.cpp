@@ -7,6 +7,7 @@
 
 #include "game/ads/rewarded_video.h"
 #include "game/economy/priced_actions.h"
+#include "platform/core/audio.h"
 #include "platform/core/fault.h"
 #include "platform/core/preference_store.h"
 #include "platform/core/world.h"
@@ -108,7 +109,11 @@ void Money::describe(md::TypeBuilder<Money>& t) {
   for (const FixedAmount& f : kFixedAmounts) {
     const int32_t amount = f.amount;
     const std::string why(f.why);
-    t.op(std::string(f.name), [amount, why](Money& m) { m.add(amount, why); }).doc(fixedAmountDoc(amount));
+    t.op(std::string(f.name), [amount, why](Money& m) {
+       m.add(amount, why);
+       // A fine is heard as well as seen.
+       if (amount < 0) m.world().services().audio->startClip("fine");
+     }).doc(fixedAmountDoc(amount));
   }
   // Rows live for the whole run, so each operation keeps a pointer to its own.
   for (const PricedAction& a : pricedActions())
@@ -167,7 +172,10 @@ void Money::Add1000Coincash() { add(fixedAmount("Add1000Coincash"), "coin"); }
 
 void Money::Add2000Cash() { add(fixedAmount("Add2000Cash"), "level reward"); }
 
-void Money::minus200() { add(fixedAmount("minus200"), "speed radar fine"); }
+void Money::minus200() {
+  add(fixedAmount("minus200"), "speed radar fine");
+  world().services().audio->startClip("fine");
+}
 
 void Money::BuyVehicle2() { spendThenGrant(pricedAction("BuyVehicle2")); }
 
@@ -197,6 +205,7 @@ void Money::HandleShowResult(md::ShowResult result) {
 void Money::timedEvent(int32_t amount, md::ObjectRef& shown, md::ObjectRef& hidden) {
   if (now() <= nextPayoutTime_) return;
   add(amount, amount > 0 ? "police chase pay" : "police contact fine");
+  if (amount < 0) world().services().audio->startClip("fine");
   // From the moment it ran: a late frame shifts the schedule instead of catching up.
   nextPayoutTime_ = now() + interval;
   shown->setActive(true);

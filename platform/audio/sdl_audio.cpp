@@ -12,7 +12,6 @@
 namespace md {
 
 namespace {
-constexpr int kChannels = 16;
 
 // ALSA writes its own lines to standard error when there is no sound card (nine of them for
 // one failed open); SDL's one reason says it all, so ALSA's handler is made silent. The
@@ -83,7 +82,15 @@ void SdlAudio::startClip(const std::string& clip) {
   update();
   // Each one-shot gets the player's volume for its kind on its own channel.
   const int channel = Mix_PlayChannel(-1, it->second->chunk, 0);
-  if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::lround(masterVolume() * playerGain(clip) * MIX_MAX_VOLUME)));
+  if (channel < 0 || channel >= kChannels) return;
+  channelClip_[static_cast<std::size_t>(channel)] = clip;
+  Mix_Volume(channel, channelVolume(clip));
+}
+
+int SdlAudio::channelVolume(const std::string& clip) const {
+  // The level finish mutes the world; its own fanfare is what is heard over the silence.
+  const float game = clip == "finish" ? 1.0f : masterVolume();
+  return static_cast<int>(std::lround(game * playerGain(clip) * MIX_MAX_VOLUME));
 }
 
 Audio::Voice SdlAudio::startLoop(const std::string& clip, float pitch, float volume) {
@@ -125,10 +132,11 @@ void SdlAudio::update() {
         if (auto l = loops().find(voice); l != loops().end()) p.gain = playerGain(l->second.clip);
   }
   appliedMix_ = mix;
-  // The one-shots playing now follow the game's master volume (the level finish mutes it).
-  const int volume = static_cast<int>(std::lround(masterVolume() * mix.master * mix.effects * MIX_MAX_VOLUME));
+  // The one-shots playing now follow the volumes as they change.
+  const int volume = static_cast<int>(std::lround(masterVolume() * MIX_MAX_VOLUME));
   if (open_ && (volume != appliedVolume_ || mixChanged)) {
-    Mix_Volume(-1, volume);
+    for (int c = 0; c < kChannels; ++c)
+      if (Mix_Playing(c)) Mix_Volume(c, channelVolume(channelClip_[static_cast<std::size_t>(c)]));
     appliedVolume_ = volume;
   }
 }

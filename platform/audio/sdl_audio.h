@@ -4,6 +4,7 @@
 // master volume scales both. Without an audio device it stays silent and says so once.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,9 @@ class SdlAudio : public Audio {
 
  private:
   struct Chunk;
+  static constexpr int kChannels = 16;
+  /// The mixer volume of a one-shot of `clip` now: the game's master and the player's volumes.
+  int channelVolume(const std::string& clip) const;
   struct Playing {
     const SynthClip* clip = nullptr;
     double position = 0;  // samples into the clip
@@ -55,6 +59,7 @@ class SdlAudio : public Audio {
   float master_ = 1;   // the master volume as the audio thread sees it
   int appliedVolume_ = -1;
   PlayerMix appliedMix_;
+  std::array<std::string, kChannels> channelClip_;  // what each mixer channel last started
 };
 
 }  // namespace md

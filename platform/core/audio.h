@@ -58,12 +58,21 @@ class Audio {
 /// A silent output that counts the clips started (tests and headless runs).
 class RecordingAudio : public Audio {
  public:
-  void startClip(const std::string& clip) override { (void)clip; ++started_; }
+  void startClip(const std::string& clip) override {
+    ++started_;
+    ++byName_[clip];
+  }
   /// Clips started so far.
   int clipsStarted() const { return started_; }
+  /// Times `clip` was started so far.
+  int clipsStarted(const std::string& clip) const {
+    auto it = byName_.find(clip);
+    return it == byName_.end() ? 0 : it->second;
+  }
 
  private:
   int started_ = 0;
+  std::map<std::string, int> byName_;
 };
 
 }  // namespace md

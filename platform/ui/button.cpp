@@ -1,5 +1,7 @@
 #include "platform/ui/button.h"
 
+#include "platform/core/audio.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/fault.h"
@@ -72,6 +74,8 @@ bool Button::press() {
     bool& flag;
     ~Done() { flag = false; }
   } done{pressing_};
+  // A control that does something answers with a click; held pedals (no actions) stay quiet.
+  if (!actions.empty()) world().services().audio->startClip("click");
   run(actions, "press");
   return true;
 }
