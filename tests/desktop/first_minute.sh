@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A new player's first minute in the real window, by real input events, from an empty store
 # and no settings file: the tutorial's OK, Free Drive, W held until the vehicle has gone
-# 100 m, Escape, the pause panel's Settings, the master volume lowered three steps, Quit.
+# 100 m, F12 for a screenshot, Escape, the pause panel's Settings, the master volume lowered three steps, Quit.
 # The program ends by itself; started again it has the lowered volume, and Quit on the main
 # menu ends it too.
 # Usage: first_minute.sh MELONDRIVE   (needs Xvfb and xdotool)
@@ -22,7 +22,7 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_PICTURES_DIR="$work/pictures"
 mkdir -p "$HOME"
 settings="$XDG_CONFIG_HOME/melondrive/settings.json"
 
@@ -84,6 +84,17 @@ done
 xdotool keyup w
 awk -v m="$moved" 'BEGIN { exit !(m >= 100) }' || fail "the vehicle went only ${moved} m with W held for 30 s"
 
+# F12: a picture in the pictures folder, and a line on the screen saying where.
+xdotool key F12
+sleep 0.5
+shot="$(ls "$XDG_PICTURES_DIR"/melondrive_*.png 2>/dev/null | head -n1)"
+[ -n "$shot" ] || fail "F12 wrote no picture into $XDG_PICTURES_DIR"
+# The PNG signature, then the header's width and height: 1280 x 720.
+[ "$(head -c 24 "$shot" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a0000000d4948445200000500000002d0" ] ||
+  fail "F12's picture $shot is no 1280 x 720 PNG"
+dump
+grep -q "text ScreenNotice \"Screenshot saved to $shot\"" "$work/state.txt" || fail "no line on the screen tells where the picture went"
+
 xdotool key Escape
 sleep 0.3
 click PauseSettingsButton
@@ -105,4 +116,4 @@ wait_for_scene 0
 grep -q "TutorialOkButton" "$work/state.txt" && click TutorialOkButton
 click QuitButton
 wait_for_exit "the main menu's Quit"
-echo "first_minute: drove ${moved} m, lowered the volume to 0.7, quit twice; the volume was kept"
+echo "first_minute: drove ${moved} m, took $(basename "$shot"), lowered the volume to 0.7, quit twice; the volume was kept"
