@@ -20,6 +20,7 @@
 #include "app/desktop/window.h"
 #include "app/desktop/world_hash.h"
 #include "app/host/game_host.h"
+#include "app/host/run_log.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/input/pointer_router.h"
 #include "platform/render/renderer.h"
@@ -119,6 +120,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     const md::PlayerSettings player(md::PlayerSettings::defaultPath());
     if (player.isSet("display.fullscreen")) wo.fullscreen = player.flag("display.fullscreen");
     if (player.isSet("display.windowSize")) windowSize(player.get("display.windowSize"), wo.width, wo.height);
+    wo.iconPath = dataDir() + "/icons/melondrive.png";
   } catch (const std::exception& e) {
     err << "melondrive: " << e.what() << "\n";
     return kGameCannotStart;
@@ -133,6 +135,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     window = std::make_unique<Window>(wo);
     md::RendererOptions ro;
     ro.dataDir = dataDir();
+    ro.fontDir = fontDir();
     renderer = std::make_unique<md::Renderer>(ro);
   } catch (const NoDisplay&) {
     err << noDisplayMessage() << "\n";
@@ -141,6 +144,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     err << "melondrive: " << e.what() << "\n";
     return kGameCannotStart;
   }
+  if (!window->iconProblem().empty() && options.runLog) options.runLog->info(window->iconProblem());
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
   md::DebugLog frontLog;
@@ -171,8 +175,11 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     err << "melondrive: " << e.what() << "\n";
     return kGameCannotStart;
   }
-  host->log().setEcho([&err](const md::LogLine& l) {
-    if (l.level == md::LogLevel::Error) err << "melondrive: " << l.text << "\n";
+  host->log().setEcho([&err, &options](const md::LogLine& l) {
+    if (l.level == md::LogLevel::Error)
+      err << "melondrive: " << l.text << "\n";
+    else if (options.runLog)
+      options.runLog->info(l.text);
   });
 
   md::World& world = host->world();

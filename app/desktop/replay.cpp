@@ -150,6 +150,7 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
       window = std::make_unique<Window>(wo);
       md::RendererOptions ro;
       ro.dataDir = dataDir();
+      ro.fontDir = fontDir();
       renderer = std::make_unique<md::Renderer>(ro);
       audio = std::make_unique<md::SdlAudio>(soundLog);
     } catch (const NoDisplay&) {

@@ -1,7 +1,5 @@
 #include "app/host/game_host.h"
 
-#include <cstdlib>
-
 #include "game/register_game.h"
 #include "platform/device/desktop_device.h"
 #include "platform/input/key_bindings.h"
@@ -13,12 +11,6 @@
 #include "platform/store/store_recovery.h"
 
 namespace app {
-
-std::string dataDir() {
-  const char* env = std::getenv("MELONDRIVE_DATA");
-  if (env && *env) return env;
-  return MD_DATA_DIR;
-}
 
 md::Settings loadSettings(const std::string& overridePath) {
   md::Settings settings = md::Settings::load(dataDir() + "/settings/default.json");

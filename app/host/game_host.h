@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/host/data_dir.h"
 #include "platform/ads/simulated_banner_ads.h"
 #include "platform/ads/simulated_video_ads.h"
 #include "platform/core/audio.h"
@@ -99,9 +100,6 @@ class GameHost {
   std::unique_ptr<md::SceneLibrary> scenes_;
   std::unique_ptr<md::World> world_;
 };
-
-/// The folder of shipped data (scenes/, settings/) compiled in, or MELONDRIVE_DATA when set.
-std::string dataDir();
 
 /// The settings of a run: `<dataDir>/settings/default.json`, then `overridePath` when not empty.
 md::Settings loadSettings(const std::string& overridePath);

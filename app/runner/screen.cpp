@@ -23,6 +23,7 @@ Screen::Screen(int width, int height) : width_(width), height_(height) {
   }
   md::RendererOptions ro;
   ro.dataDir = dataDir();
+  ro.fontDir = fontDir();
   renderer_ = std::make_unique<md::Renderer>(ro);
   renderer_->setSize(width, height);
 }

@@ -42,7 +42,11 @@ void DesktopDevice::openUrl(const std::string& address) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     const int err = WIFEXITED(status) ? WEXITSTATUS(status) : ECHILD;
-    log_.error(std::string("xdg-open could not be started: ") + std::strerror(err));
+    // xdg-open is no hard dependency of the game; without it a link says what would open it.
+    if (err == ENOENT)
+      log_.error("cannot open " + address + ": xdg-open is not installed (Debian package xdg-utils)");
+    else
+      log_.error(std::string("xdg-open could not be started: ") + std::strerror(err));
   }
 }
 

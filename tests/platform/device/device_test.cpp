@@ -99,13 +99,13 @@ TEST(DeviceTest, XdgOpenGetsTheAddressAsOneArgumentAndLeavesNoChildBehind) {
   EXPECT_EQ(errno, ECHILD);
 }
 
-TEST(DeviceTest, AMissingXdgOpenIsLogged) {
+TEST(DeviceTest, AMissingXdgOpenIsToldInOneLineNamingItsPackage) {
   FakeOpener opener(false);
   md::DebugLog log;
   md::DesktopDevice device(log);
   device.openUrl("https://example.org");
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines().back().text, "xdg-open could not be started: No such file or directory");
+  EXPECT_EQ(log.lines().back().text, "cannot open https://example.org: xdg-open is not installed (Debian package xdg-utils)");
   EXPECT_EQ(log.lines().back().level, md::LogLevel::Error);
 }
 
