@@ -81,13 +81,9 @@ void MenuFocus::onUpdate() {
   if (buttons.empty()) return;
   const UiElement* from = focusedButton() ? layout.find(focusedButton()) : nullptr;
   if (!from) {
-    // The first key shows the focus on the top-left-most button.
-    const UiElement* first = buttons.front();
-    for (const UiElement* e : buttons) {
-      const Vec2 a = e->rect.center(), b = first->rect.center();
-      if (a.y < b.y - 1 || (std::abs(a.y - b.y) <= 1 && a.x < b.x)) first = e;
-    }
-    focused_ = ObjectRef(first->object);
+    // The first key shows the focus on the menu's first button, as the scene lists them
+    // (the main action of a menu comes first; what is laid over it later, an ad, does not).
+    focused_ = ObjectRef(buttons.front()->object);
     return;
   }
   const Vec2 dir = up ? Vec2{0, -1} : down ? Vec2{0, 1} : left ? Vec2{-1, 0} : Vec2{1, 0};
