@@ -105,6 +105,14 @@ click MasterVolume/SettingLess
 dump
 [ "$(setting audio.master)" = "0.7" ] || fail "three steps down did not make the master volume 0.7"
 grep -q '"70 %"' "$work/state.txt" || fail "the settings screen does not show 70 %"
+# The window size applies at once, and back.
+click WindowSize/SettingLess
+sleep 0.3
+xdotool getwindowgeometry "$window" | grep -q "Geometry: 960x540" ||
+  fail "the window did not take 960x540: $(xdotool getwindowgeometry "$window")"
+click WindowSize/SettingMore
+sleep 0.3
+xdotool getwindowgeometry "$window" | grep -q "Geometry: 1280x720" || fail "the window did not go back to 1280x720"
 click SettingsBackButton
 click PauseQuitButton
 wait_for_exit "the pause panel's Quit"
