@@ -14,6 +14,7 @@
 
 #include "platform/core/input_state.h"
 #include "platform/core/settings.h"
+#include "platform/log/printable.h"
 
 namespace md {
 
@@ -127,7 +128,8 @@ PlayerSettings::PlayerSettings(std::string path) : path_(std::move(path)) {
     }
     values_ = std::move(read);
   } catch (const std::exception& e) {
-    notice_ = std::string(e.what()) + "; the default settings apply and the file is left as it is";
+    // What the file holds may hold line breaks or terminal codes: the notice stays one plain line.
+    notice_ = printable(e.what()) + "; the default settings apply and the file is left as it is";
     badFileKept_ = true;
   }
 }

@@ -59,6 +59,7 @@ TEST(PlayerSettingsTest, ABadFileIsToldInOneLineAndLeftAsItIsWithTheDefaultsInFo
       {"{\"keys\": {\"throttle\": \"C\"}}", "settings 'keys.throttle' and 'keys.camera' both bind C"},
       {"{\"keys\": {\"pause\": \"Enter\"}}", "setting 'keys.pause' must be a key name"},
       {"{\"audio\": ", "settings.json"},
+      {"{\"audio\": {\"bad\\nname\": \"1\"}}", "unknown setting 'audio.bad\\nname'"},
   };
   for (const Case& c : cases) {
     mdtest::TempDir dir;
