@@ -78,6 +78,11 @@ class InputState {
   /// same key (pause and resume on Escape) take one press between them, not one each.
   bool claim(std::string_view key);
 
+  /// A control waits for the next key itself (a key binding being set): shortcuts and menu
+  /// keys leave the keys to it meanwhile.
+  void setCapturing(bool on) { capturing_ = on; }
+  bool capturing() const { return capturing_; }
+
   /// True for a key name this state knows (the names above, and the pad buttons "PadA" ...).
   static bool isKeyName(std::string_view key);
 
@@ -94,7 +99,8 @@ class InputState {
   std::map<std::string, float, std::less<>> queuedAxes_;
   std::map<std::string, float, std::less<>> axes_;
   Bindings bindings_;
-  std::vector<std::string> reboundAway_;  // keys listed under a name other than their own
+  std::vector<std::string> reboundAway_;
+  bool capturing_ = false;  // keys listed under a name other than their own
   std::vector<PointerEvent> queuedPointers_;
   std::vector<DragEvent> queuedDrags_;
 

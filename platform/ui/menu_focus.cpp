@@ -65,7 +65,7 @@ void MenuFocus::onUpdate() {
   InputState& in = world().input();
   const bool up = in.pressed("Up"), down = in.pressed("Down"), left = in.pressed("Left"), right = in.pressed("Right");
   const bool enter = in.pressed("Enter");
-  if (!(up || down || left || right || enter) || !takesKeys()) return;
+  if (!(up || down || left || right || enter) || in.capturing() || !takesKeys()) return;
 
   if (enter) {
     if (SceneObject* o = focusedButton(); o && in.claim("Enter")) o->get<Button>()->press();

@@ -65,7 +65,14 @@ void PlayerSetting::Previous() {
 }
 
 void PlayerSetting::Bind() {
-  if (PlayerSettings::def(setting)->kind == PlayerSettings::Kind::Key && settings()) waiting_ = true;
+  if (PlayerSettings::def(setting)->kind != PlayerSettings::Kind::Key || !settings()) return;
+  waiting_ = true;
+  world().input().setCapturing(true);
+}
+
+void PlayerSetting::onDisable() {
+  if (waiting_) world().input().setCapturing(false);
+  waiting_ = false;
 }
 
 void PlayerSetting::onUpdate() {
@@ -74,10 +81,9 @@ void PlayerSetting::onUpdate() {
   if (!text) return;
   if (waiting_ && s) {
     InputState& in = world().input();
+    // The key is this row's: shortcuts and menu keys leave it alone while the row captures.
     for (const std::string& key : in.physicalPressed()) {
-      // The key is this row's: the controls it is also bound to do not act on it.
-      if (key == "Escape" || in.pressed("Escape")) {
-        in.claim("Escape");
+      if (key == "Escape") {
         waiting_ = false;
         break;
       }
@@ -86,6 +92,7 @@ void PlayerSetting::onUpdate() {
       waiting_ = false;
       break;
     }
+    if (!waiting_) in.setCapturing(false);
   }
   const std::string shown = waiting_ ? "press a key" : display(setting, s ? s->get(setting) : PlayerSettings::def(setting)->fallback);
   if (text->text != shown) text->text = shown;

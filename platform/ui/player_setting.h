@@ -25,7 +25,8 @@ class PlayerSetting : public Component {
   void Bind();
   /// Shows the value; while waiting, takes the key pressed.
   void onUpdate() override;
-  void onDisable() override { waiting_ = false; }
+  /// A row hidden while it waits stops waiting.
+  void onDisable() override;
 
   /// How the value reads on screen: "70 %", "On", "x1.25", "1280x720", "W".
   static std::string display(const std::string& setting, const std::string& value);
