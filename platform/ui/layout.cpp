@@ -31,8 +31,15 @@ void UiLayout::compute(const World& world, Vec2 size) {
   size_ = size;
   scale_ = std::min(size.x / kReference.x, size.y / kReference.y);
   const ScreenRect screen{0, 0, size.x, size.y};
+  // Two passes: what asks to be on top comes after everything else, so it is drawn last and hit first.
+  auto onTop = [](const SceneObject& o) {
+    const UIRect* r = liveComponent<UIRect>(o);
+    return r && r->onTop;
+  };
   for (SceneObject* o : world.objects())
-    if (!o->parent() && o->activeInHierarchy()) place(*o, screen);
+    if (!o->parent() && o->activeInHierarchy() && !onTop(*o)) place(*o, screen);
+  for (SceneObject* o : world.objects())
+    if (!o->parent() && o->activeInHierarchy() && onTop(*o)) place(*o, screen);
 }
 
 void UiLayout::place(SceneObject& object, const ScreenRect& parent) {

@@ -30,6 +30,7 @@ void showNote(World& world, const NoteStyle& style, const std::string& text, flo
   rect.position = style.position;
   rect.size = style.size;
   rect.blocksPointer = false;
+  rect.onTop = !style.parent;  // over the ad screen and the loading screen too
   o.add<Panel>().color = {0.02f, 0.03f, 0.05f, 0.8f};
   auto& t = o.add<Text>();
   t.text = text;

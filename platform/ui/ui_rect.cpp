@@ -14,6 +14,9 @@ void UIRect::describe(TypeBuilder<UIRect>& t) {
   t.field("stretch", &UIRect::stretch).doc("fills the parent's rectangle (the other placement fields are unused)");
   t.field("blocksPointer", &UIRect::blocksPointer)
       .doc("with a Panel or Button here, presses land on this object instead of what lies below");
+  t.field("onTop", &UIRect::onTop)
+      .doc("on a top-level object: drawn over (and pressed before) every object without it, even ones made later "
+           "(what the ad services show over a vehicle's own controls)");
   t.validate([](const UIRect& r) -> std::string {
     for (float v : {r.anchor.x, r.anchor.y, r.pivot.x, r.pivot.y, r.position.x, r.position.y, r.size.x, r.size.y})
       if (!std::isfinite(v)) return "every number must be finite";
