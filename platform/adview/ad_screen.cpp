@@ -48,9 +48,9 @@ void AdScreen::onUpdate() {
                        std::to_string(left) + " s");
     show(skipButton, playing->skippable());
   }
-  const bool bannerShown = banner && !banner->bannersOnScreen().empty();
-  show(bannerStrip, bannerShown);
-  if (bannerShown) say(bannerText, "Test banner ad - " + banner->bannersOnScreen().back().unitId);
+  const auto banners = banner ? banner->bannersOnScreen() : std::vector<SimulatedBannerAds::OnScreen>();
+  show(bannerStrip, !banners.empty());
+  if (!banners.empty()) say(bannerText, "Test banner ad - " + banners.back().unitId);
   const std::string interstitial = banner ? banner->interstitialOnScreen() : std::string();
   show(interstitialCard, !interstitial.empty());
   if (!interstitial.empty()) say(interstitialText, "Interstitial ad (test ad): " + interstitial);

@@ -118,6 +118,10 @@ click PauseQuitButton
 wait_for_exit "the pause panel's Quit"
 grep -q '"master": "0.7"' "$settings" || fail "the settings file does not hold the volume: $(cat "$settings" 2>&1)"
 
+# Without a sound device, one line says so; ALSA's own lines stay out.
+grep -q "^ALSA lib" "$work/game.log" && fail "ALSA's own lines reached the player: $(grep -c '^ALSA lib' "$work/game.log")"
+[ "$(grep -c "no sound" "$work/game.log")" -le 1 ] || fail "more than one line about the sound"
+
 start_game
 wait_for_scene 0
 [ "$(setting audio.master)" = "0.7" ] || fail "the lowered volume was not kept"
