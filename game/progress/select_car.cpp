@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/event_note.h"
 #include "game/progress/select_car_final.h"
 #include "platform/core/fault.h"
 #include "platform/core/world.h"
@@ -13,7 +14,7 @@ void SelectCar::describe(md::TypeBuilder<SelectCar>& t) {
   t.field("SelectCarFinal", &SelectCar::SelectCarFinal)
       .doc("the holder; replaced every frame by the object named \"SelectCarFinal\"");
   t.ops("SelectVehicle", 1, 8, "", [](SelectCar& c, int n) { c.selectVehicle(n); })
-      .doc("writes that vehicle number into the holder (the Select control of that vehicle)");
+      .doc("writes that vehicle number into the holder and tells the player (the Select control of that vehicle)");
 }
 
 void SelectCar::onUpdate() { SelectCarFinal = world().find("SelectCarFinal"); }
@@ -23,6 +24,7 @@ void SelectCar::selectVehicle(int32_t number) {
   auto* holder = holderObject.get<game::SelectCarFinal>();
   if (!holder) throw md::Fault("object '" + holderObject.path() + "' carries no SelectCarFinal");
   holder->selectVehicle(number);
+  tellPlayer(world(), "Vehicle " + std::to_string(number) + " selected");
 }
 
 }  // namespace game

@@ -101,7 +101,7 @@ TEST(VehicleRefusal, NamesTheObjectComponentAndFieldOutOfRange) {
       {with([](Car& c) { c.wheel = R"("rollInfluence": 2)"; }), "object 'Car/Wheel1', component 'VehicleWheel'",
        "field 'rollInfluence' must be 0 to 1, not 2"},
       {with([](Car& c) { c.extra = R"({"type": "VehicleAI", "cruiseSpeed": 40, "cornerSpeed": 60})"; }),
-       "object 'Car', component 'VehicleAI'", "field 'cornerSpeed' must be 5 to 40, not 60"},
+       "object 'Car', component 'VehicleAI'", "field 'cornerSpeed' must be 1 to 40, not 60"},
       {with([](Car& c) { c.extra = R"({"type": "VehicleAI", "stuckTime": 0})"; }), "object 'Car', component 'VehicleAI'",
        "field 'stuckTime' must be 0.5 to 10, not 0"},
       {with([](Car& c) { c.extra = R"({"type": "PlayerVehicle", "minImpactSpeed": -2})"; }),
