@@ -31,6 +31,23 @@ void LoadWatermelon::describe(md::TypeBuilder<LoadWatermelon>& t) {
   t.validate([](const LoadWatermelon& c) {
     return c.Watermelon ? std::string() : "field 'Watermelon' needs the cargo-piece template";
   });
+  t.looksUp(md::Lookup::name(loadStem(), "the pick-up points, each with its trigger tagged the same")
+                .numbered(1, kLoadPoints)
+                .withTrigger(loadStem())
+                .mustBeShown()
+                .onlyOne()
+                .vehicleReaches());
+  t.looksUp(md::Lookup::name(kDeliverTag, "the delivery point, with its trigger tagged the same")
+                .withTrigger(kDeliverTag)
+                .mustBeShown()
+                .onlyOne()
+                .vehicleReaches());
+  t.looksUp(md::Lookup::name(std::string(kSpawnPointName), "where new cargo appears, above the load bed")
+                .mustBeShown()
+                .onlyOne());
+  t.looksUp(md::Lookup::tag(std::string(kLoadBedTag), "the trigger filling the load bed")
+                .withTrigger(std::string(kLoadBedTag))
+                .onlyOne());
 }
 
 void LoadWatermelon::onEnable() {

@@ -12,8 +12,6 @@
 namespace game {
 
 namespace {
-// Fined alike; no speed is read: the scene decides where these colliders stand.
-constexpr std::array<std::string_view, 2> kSpeedZoneTags{"HighwaySpeed", "RuralSpeed"};
 constexpr double kSwitchOffDelay = 4.0;
 }  // namespace
 
@@ -31,7 +29,7 @@ void Radar::describe(md::TypeBuilder<Radar>& t) {
 
 void Radar::onTriggerEnter(md::Collider& other) {
   const std::string& tag = other.object().tag();
-  for (std::string_view zone : kSpeedZoneTags) {
+  for (std::string_view zone : Radar::kSpeedZoneTags) {
     if (tag != zone) continue;
     moneyclass->minus200();
     // The wallet's indicators show the chase's pay; the fine gets a note of its own.

@@ -15,9 +15,12 @@ void SelectCar::describe(md::TypeBuilder<SelectCar>& t) {
       .doc("the holder; replaced every frame by the object named \"SelectCarFinal\"");
   t.ops("SelectVehicle", 1, 8, "", [](SelectCar& c, int n) { c.selectVehicle(n); })
       .doc("writes that vehicle number into the holder and tells the player (the Select control of that vehicle)");
+  t.looksUp(md::Lookup::name(kHolderName, "the holder its select controls write into")
+                .carrying("SelectCarFinal")
+                .orKeptFromFirstScene());
 }
 
-void SelectCar::onUpdate() { SelectCarFinal = world().find("SelectCarFinal"); }
+void SelectCar::onUpdate() { SelectCarFinal = world().find(kHolderName); }
 
 void SelectCar::selectVehicle(int32_t number) {
   md::SceneObject& holderObject = *SelectCarFinal;

@@ -9,7 +9,6 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/track/kill_plane.h"
 #include "platform/track/road_points.h"
-#include "platform/vehicle/field_range.h"
 #include "platform/vehicle/vehicle_ray.h"
 #include "platform/vehicle/vehicle_wheel.h"
 
@@ -114,39 +113,43 @@ struct Vehicle::Rig {
 void Vehicle::describe(TypeBuilder<Vehicle>& t) {
   t.about("A drivable vehicle on its object's RigidBody (100 to 50000 kg, not kinematic) with at least four "
           "VehicleWheel objects below it, one driven and one steered (docs/vehicles.md).");
-  t.field("engineForce", &Vehicle::engineForce).doc("newtons at the driven wheels from standstill, 500 to 100000");
-  t.field("topSpeed", &Vehicle::topSpeed).doc("km/h at which the engine's force has fallen to nothing, 10 to 400");
-  t.field("reverseSpeed", &Vehicle::reverseSpeed).doc("km/h, top speed backwards, 1 to 100");
-  t.field("brakeForce", &Vehicle::brakeForce).doc("newtons of full braking over all wheels, 0 to 200000");
-  t.field("handbrakeForce", &Vehicle::handbrakeForce).doc("newtons of the handbrake over its wheels, 0 to 200000");
-  t.field("handbrakeGrip", &Vehicle::handbrakeGrip).doc("share of grip the handbrake wheels keep while it is on, 0.05 to 1");
-  t.field("maxSteerAngle", &Vehicle::maxSteerAngle).doc("degrees of full steering at standstill, 1 to 60");
+  t.field("engineForce", &Vehicle::engineForce)
+      .doc("newtons at the driven wheels from standstill")
+      .range(500, 100000);
+  t.field("topSpeed", &Vehicle::topSpeed)
+      .doc("km/h at which the engine's force has fallen to nothing")
+      .range(10, 400);
+  t.field("reverseSpeed", &Vehicle::reverseSpeed).doc("km/h, top speed backwards").range(1, 100);
+  t.field("brakeForce", &Vehicle::brakeForce).doc("newtons of full braking over all wheels").range(0, 200000);
+  t.field("handbrakeForce", &Vehicle::handbrakeForce)
+      .doc("newtons of the handbrake over its wheels")
+      .range(0, 200000);
+  t.field("handbrakeGrip", &Vehicle::handbrakeGrip)
+      .doc("share of grip the handbrake wheels keep while it is on")
+      .range(0.05, 1);
+  t.field("maxSteerAngle", &Vehicle::maxSteerAngle)
+      .doc("degrees of full steering at standstill")
+      .range(1, 60);
   t.field("highSpeedSteerAngle", &Vehicle::highSpeedSteerAngle)
       .doc("degrees of full steering at top speed, 0 to maxSteerAngle (it narrows in between)");
-  t.field("steerSpeed", &Vehicle::steerSpeed).doc("degrees per second the wheels turn towards the asked angle, 1 to 2000");
-  t.field("drag", &Vehicle::drag).doc("air drag, newtons per (metre per second) squared, 0 to 20");
-  t.field("rollingResistance", &Vehicle::rollingResistance).doc("newtons that slow a coasting vehicle, 0 to 20000");
+  t.field("steerSpeed", &Vehicle::steerSpeed)
+      .doc("degrees per second the wheels turn towards the asked angle")
+      .range(1, 2000);
+  t.field("drag", &Vehicle::drag).doc("air drag, newtons per (metre per second) squared").range(0, 20);
+  t.field("rollingResistance", &Vehicle::rollingResistance)
+      .doc("newtons that slow a coasting vehicle")
+      .range(0, 20000);
   t.field("engineBraking", &Vehicle::engineBraking)
-      .doc("newtons at the driven wheels that slow it with both pedals released, 0 to 50000");
+      .doc("newtons at the driven wheels that slow it with both pedals released")
+      .range(0, 50000);
   t.op("ResetUpright", &Vehicle::ResetUpright)
       .doc("puts the vehicle back on its wheels, standing still: where it is, heading kept; falling or off the road, at "
            "the nearest road point facing along it; never on or in another vehicle");
   t.validate([](const Vehicle& v) -> std::string {
-    std::string problem = firstProblem({
-        inRange("engineForce", v.engineForce, 500, 100000),
-        inRange("topSpeed", v.topSpeed, 10, 400),
-        inRange("reverseSpeed", v.reverseSpeed, 1, 100),
-        inRange("brakeForce", v.brakeForce, 0, 200000),
-        inRange("handbrakeForce", v.handbrakeForce, 0, 200000),
-        inRange("handbrakeGrip", v.handbrakeGrip, 0.05f, 1),
-        inRange("maxSteerAngle", v.maxSteerAngle, 1, 60),
-        inRange("highSpeedSteerAngle", v.highSpeedSteerAngle, 0, v.maxSteerAngle),
-        inRange("steerSpeed", v.steerSpeed, 1, 2000),
-        inRange("drag", v.drag, 0, 20),
-        inRange("rollingResistance", v.rollingResistance, 0, 20000),
-        inRange("engineBraking", v.engineBraking, 0, 50000),
-    });
-    if (!problem.empty()) return problem;
+    // The fixed ranges are checked before this (TypeBuilder::range); this one moves.
+    if (std::string problem = inRange("highSpeedSteerAngle", v.highSpeedSteerAngle, 0, v.maxSteerAngle);
+        !problem.empty())
+      return problem;
     const RigidBody* body = v.object().get<RigidBody>();
     if (!body) return "needs a RigidBody on its own object";
     if (body->isKinematic) return "its RigidBody must not be kinematic";

@@ -95,7 +95,7 @@ TEST_F(ShowroomSceneTest, EveryControlCallsItsOwnOperation) {
     md::SceneObject& panel = object(md::numbered("ColorChanger", n));
     // Ten colour buttons, then the paint's price.
     ASSERT_EQ(panel.children().size(), 11u) << n;
-    EXPECT_EQ(panel.children()[10]->name(), md::numbered("PaintPrice", n));
+    EXPECT_EQ(panel.children()[10]->name(), "PaintPrice");
     for (int c = 0; c < 10; ++c) {
       const md::SceneObject& button = *panel.children()[static_cast<std::size_t>(c)];
       EXPECT_EQ(button.name(), kColourButtons[c]);
