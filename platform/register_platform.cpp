@@ -1,5 +1,6 @@
 #include "platform/register_platform.h"
 
+#include "platform/adview/ad_screen.h"
 #include "platform/animation/pose_animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/engine_sound.h"
@@ -10,13 +11,17 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sky.h"
 #include "platform/render/smooth_follow.h"
+#include "platform/device/application.h"
+#include "platform/ui/player_setting.h"
 #include "platform/render/wheel_trail.h"
 #include "platform/ui/button.h"
+#include "platform/ui/menu_focus.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/drag_area.h"
 #include "platform/ui/key_shortcut.h"
 #include "platform/ui/mirror_frame.h"
 #include "platform/ui/text.h"
+#include "platform/ui/timed_notice.h"
 #include "platform/ui/ui_rect.h"
 
 namespace md {
@@ -36,6 +41,11 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<EngineSound>("EngineSound");
   registry.add<DragArea>("DragArea");
   registry.add<KeyShortcut>("KeyShortcut");
+  registry.add<MenuFocus>("MenuFocus");
+  registry.add<PlayerSetting>("PlayerSetting");
+  registry.add<Application>("Application");
+  registry.add<TimedNotice>("TimedNotice");
+  registry.add<AdScreen>("AdScreen");
   registry.add<Camera>("Camera");
   registry.add<MeshRenderer>("MeshRenderer");
   registry.add<DirectionalLight>("DirectionalLight");

@@ -1,5 +1,7 @@
 #include "platform/render/renderer.h"
 
+#include "platform/ui/menu_focus.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -907,6 +909,8 @@ void Renderer::uiStage(Frame& f) {
     r.uiDraws.back().count += 6;
   };
   const SceneObject* hovered = hovered_.get();
+  // The keyboard's and game controller's focus in a menu shows as a hover with a bright frame.
+  const SceneObject* focused = MenuFocus::focused(f.world);
   for (const UiElement& e : layout_.elements()) {
     if (e.panel) {
       Color c = e.panel->color;
@@ -916,11 +920,20 @@ void Renderer::uiStage(Frame& f) {
           c = {lerp(c.r, grey, 0.6f) * 0.7f, lerp(c.g, grey, 0.6f) * 0.7f, lerp(c.b, grey, 0.6f) * 0.7f, c.a * 0.7f};
         } else if (e.button->isHeld()) {
           c = {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
-        } else if (e.object == hovered) {
+        } else if (e.object == hovered || e.object == focused) {
           c = {lerp(c.r, 1, 0.22f), lerp(c.g, 1, 0.22f), lerp(c.b, 1, 0.22f), c.a};
         }
       }
       quad(e.rect, 0, 0, 1, 1, c, r.white, false);
+      if (e.object == focused) {
+        const float t = std::max(2.0f, std::round(4 * layout_.scale()));
+        const Color ring{1, 0.86f, 0.3f, 1};
+        const ScreenRect& q = e.rect;
+        quad({q.x - t, q.y - t, q.w + 2 * t, t}, 0, 0, 1, 1, ring, r.white, false);
+        quad({q.x - t, q.y + q.h, q.w + 2 * t, t}, 0, 0, 1, 1, ring, r.white, false);
+        quad({q.x - t, q.y, t, q.h}, 0, 0, 1, 1, ring, r.white, false);
+        quad({q.x + q.w, q.y, t, q.h}, 0, 0, 1, 1, ring, r.white, false);
+      }
       if (!e.panel->image.empty())
         if (GLuint tex = r.imageFor(e.panel->image, f.errors)) quad(e.rect, 0, 0, 1, 1, Color{1, 1, 1, c.a}, tex, false);
     }

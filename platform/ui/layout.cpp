@@ -11,6 +11,9 @@
 namespace md {
 
 namespace {
+// The layer of a top-level object on top: above every layer a scene may give (±1000).
+constexpr int kOnTopLayer = 100000;
+
 ScreenRect placeIn(const UIRect& r, const ScreenRect& parent, float scale) {
   if (r.stretch) return parent;
   const Vec2 anchor{parent.x + r.anchor.x * parent.w, parent.y + r.anchor.y * parent.h};
@@ -46,7 +49,11 @@ void UiLayout::compute(const World& world, Vec2 size) {
   }
   std::sort(roots_.begin(), roots_.end(), [](const SceneObject* a, const SceneObject* b) { return a->serial() < b->serial(); });
   roots_.erase(std::unique(roots_.begin(), roots_.end()), roots_.end());
-  for (SceneObject* o : roots_) place(*o, screen, 0);
+  // A top-level object on top stands above every layer a scene may give.
+  for (SceneObject* o : roots_) {
+    const UIRect* r = liveComponent<UIRect>(*o);
+    place(*o, screen, r && r->onTop ? kOnTopLayer : 0);
+  }
   std::stable_sort(elements_.begin(), elements_.end(), [](const UiElement& a, const UiElement& b) { return a.layer < b.layer; });
 }
 
