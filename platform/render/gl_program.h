@@ -25,6 +25,8 @@ class Program {
   Program& operator=(Program&& other) noexcept;
 
   void use() const { glUseProgram(id_); }
+  /// The GL name; 0 while none is built.
+  GLuint id() const { return id_; }
   GLint at(const char* uniform) const { return glGetUniformLocation(id_, uniform); }
   void set(const char* uniform, const glm::mat4& m) const;
   void set(const char* uniform, const Vec3& v) const;

@@ -68,7 +68,9 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFS = R"(#version 330 core
+// Compiled once for each count of lamps drawn (LAMPS, defined before it): a loop of a fixed
+// count costs a software renderer far less than one bounded by a uniform.
+constexpr const char* kMeshFS = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -84,16 +86,18 @@ uniform int uStillOn;
 uniform int uMovingOn;
 uniform sampler2DShadow uStillMap;
 uniform sampler2DShadow uMovingMap;
-// Headlights: up to 8 lamps, each a cone (cosine of its half-angle) reaching `range` metres.
-uniform int uLampCount;
-uniform vec3 uLampPos[8];
-uniform vec3 uLampDir[8];
-uniform vec3 uLampColor[8];
-uniform vec2 uLampCone[8];
+// Headlights: LAMPS lamps, each a cone (cosine of its half-angle) reaching `range` metres.
+#if LAMPS > 0
+uniform vec3 uLampPos[LAMPS];
+uniform vec3 uLampDir[LAMPS];
+uniform vec3 uLampColor[LAMPS];
+uniform vec2 uLampCone[LAMPS];
+#endif
 out vec4 fragColor;
 vec3 lamps(vec3 n) {
   vec3 sum = vec3(0.0);
-  for (int i = 0; i < uLampCount; ++i) {
+#if LAMPS > 0
+  for (int i = 0; i < LAMPS; ++i) {
     vec3 toLamp = uLampPos[i] - vWorld;
     float d = length(toLamp);
     vec3 l = toLamp / max(d, 0.001);
@@ -101,6 +105,7 @@ vec3 lamps(vec3 n) {
     float fade = clamp(1.0 - d / uLampCone[i].y, 0.0, 1.0);
     sum += uLampColor[i] * max(dot(n, l), 0.0) * cone * fade * fade;
   }
+#endif
   return sum;
 }
 float lit(sampler2DShadow map, vec4 light, float diffuse) {
@@ -284,7 +289,12 @@ struct ShadowMap {
 };
 
 struct Renderer::Impl {
-  gl::Program mesh, depth, sky, ui;
+  gl::Program depth, sky, ui;
+  // The mesh program by the number of lamps it lights with (0, 2 ... kMaxLamps), each built
+  // when first needed; `mesh` is the one of this frame.
+  static constexpr int kMaxLamps = 8;
+  std::array<gl::Program, kMaxLamps + 1> meshByLamps;
+  gl::Program* mesh = nullptr;
   ShadowMap still, moving;
   int samples = 0;             // anti-aliasing samples a pixel; 0 or 1: none
   bool headlights = true;
@@ -410,18 +420,25 @@ struct Renderer::Impl {
 
   bool shadowsOn() const { return still.fbo && moving.fbo; }
 
-  // The headlights' lamps for the mesh program (none when they are turned off).
-  void bindLamps() {
+  // The mesh program for this frame's lamps, in use, with the headlights' lamps set (none
+  // when they are turned off).
+  void useMeshProgram() {
     const auto& all = draws.lamps();
-    const int n = headlights ? static_cast<int>(std::min<std::size_t>(all.size(), 8)) : 0;
-    mesh.set("uLampCount", n);
+    const int n = headlights ? static_cast<int>(std::min<std::size_t>(all.size(), kMaxLamps)) : 0;
+    gl::Program& p = meshByLamps[static_cast<std::size_t>(n)];
+    if (!p.id()) {
+      const std::string fs = "#version 330 core\n#define LAMPS " + std::to_string(n) + "\n" + kMeshFS;
+      p = gl::Program("mesh", kMeshVS, fs.c_str());
+    }
+    mesh = &p;
+    mesh->use();
     for (int i = 0; i < n; ++i) {
       const DrawnLamp& l = all[static_cast<std::size_t>(i)];
       const std::string at = "[" + std::to_string(i) + "]";
-      mesh.set(("uLampPos" + at).c_str(), l.position);
-      mesh.set(("uLampDir" + at).c_str(), l.direction);
-      mesh.set(("uLampColor" + at).c_str(), l.color);
-      mesh.set(("uLampCone" + at).c_str(), Vec2(l.cosAngle, l.range));
+      mesh->set(("uLampPos" + at).c_str(), l.position);
+      mesh->set(("uLampDir" + at).c_str(), l.direction);
+      mesh->set(("uLampColor" + at).c_str(), l.color);
+      mesh->set(("uLampCone" + at).c_str(), Vec2(l.cosAngle, l.range));
     }
   }
   GLuint target() const { return samples > 1 && msaa.fbo ? msaa.fbo : outer; }
@@ -524,12 +541,12 @@ struct Renderer::Impl {
 
   // Binds `map` to texture unit `unit` for the mesh program's uniforms named `name`...
   void bindShadow(const ShadowMap& map, bool on, int unit, const std::string& name) {
-    mesh.set((name + "On").c_str(), on ? 1 : 0);
-    mesh.set((name + "LightViewProj").c_str(), map.lightViewProj);
-    mesh.set((name + "Offset").c_str(), map.size > 0 ? kNormalOffsetTexels * 2 * map.reach / static_cast<float>(map.size) : 0.0f);
+    mesh->set((name + "On").c_str(), on ? 1 : 0);
+    mesh->set((name + "LightViewProj").c_str(), map.lightViewProj);
+    mesh->set((name + "Offset").c_str(), map.size > 0 ? kNormalOffsetTexels * 2 * map.reach / static_cast<float>(map.size) : 0.0f);
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
     glBindTexture(GL_TEXTURE_2D, on ? map.texture : 0);
-    mesh.set((name + "Map").c_str(), unit);
+    mesh->set((name + "Map").c_str(), unit);
     glActiveTexture(GL_TEXTURE0);
   }
 
@@ -609,7 +626,7 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   r.dataDir = options.dataDir;
   r.regular = std::make_unique<Font>(options.fontDir + "/DejaVuSans.ttf");
   r.bold = std::make_unique<Font>(options.fontDir + "/DejaVuSans-Bold.ttf");
-  r.mesh = gl::Program("mesh", kMeshVS, kMeshFS);
+  r.useMeshProgram();  // the one without lamps: a shader fault shows at once
   r.depth = gl::Program("shadow", kDepthVS, kDepthFS);
   r.sky = gl::Program("sky", kSkyVS, kSkyFS);
   r.ui = gl::Program("ui", kUiVS, kUiFS);
@@ -879,15 +896,14 @@ void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  r.mesh.use();
-  r.mesh.set("uViewProj", viewProj);
-  r.mesh.set("uLightDir", r.draws.lightDirection());
-  r.mesh.set("uLightColor", rgb(sun.color) * sun.intensity);
-  r.mesh.set("uAmbient", rgb(sun.ambient));
-  r.mesh.set("uCameraPos", v.position);
-  r.mesh.set("uFogColor", rgb(sky.horizon));
-  r.mesh.set("uFog", Vec2(sky.fogStart, sky.fogEnd));
-  r.bindLamps();
+  r.useMeshProgram();
+  r.mesh->set("uViewProj", viewProj);
+  r.mesh->set("uLightDir", r.draws.lightDirection());
+  r.mesh->set("uLightColor", rgb(sun.color) * sun.intensity);
+  r.mesh->set("uAmbient", rgb(sun.ambient));
+  r.mesh->set("uCameraPos", v.position);
+  r.mesh->set("uFogColor", rgb(sky.horizon));
+  r.mesh->set("uFog", Vec2(sky.fogStart, sky.fogEnd));
   r.bindShadow(r.still, f.shadows, 0, "uStill");
   r.bindShadow(r.moving, f.shadows && r.moving.casters > 0, 1, "uMoving");
   r.drawBatches(ranges, stats_, f.errors);
