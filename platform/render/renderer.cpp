@@ -159,7 +159,7 @@ void main() {
   vec4 f = uInvViewProj * vec4(p, 1.0, 1.0);
   vNear = n.xyz / n.w;
   vFar = f.xyz / f.w;
-  gl_Position = vec4(p, 0.9999, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -867,18 +867,6 @@ void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
   glEnable(GL_SCISSOR_TEST);
   glClear(GL_DEPTH_BUFFER_BIT);
   const glm::mat4 viewProj = v.projection * v.view;
-  // Sky first, behind everything.
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
-  r.sky.use();
-  r.sky.set("uInvViewProj", glm::inverse(viewProj));
-  r.sky.set("uTop", rgb(sky.top));
-  r.sky.set("uHorizon", rgb(sky.horizon));
-  r.sky.set("uGround", rgb(sky.ground));
-  glBindVertexArray(r.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats_.drawCalls;
-  glDepthMask(GL_TRUE);
 
   const auto planes = frustumPlanes(viewProj);
   const Ranges ranges = packInstances(r.draws, r.gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
@@ -907,6 +895,19 @@ void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
   r.bindShadow(r.still, f.shadows, 0, "uStill");
   r.bindShadow(r.moving, f.shadows && r.moving.casters > 0, 1, "uMoving");
   r.drawBatches(ranges, stats_, f.errors);
+  // The sky last, at the far plane: only the pixels no mesh covers are shaded.
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  r.sky.use();
+  r.sky.set("uInvViewProj", glm::inverse(viewProj));
+  r.sky.set("uTop", rgb(sky.top));
+  r.sky.set("uHorizon", rgb(sky.horizon));
+  r.sky.set("uGround", rgb(sky.ground));
+  glBindVertexArray(r.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
 }
 
