@@ -91,7 +91,8 @@ GameHost::GameHost(const HostOptions& options)
 
 void GameHost::applyPlayerSettings() {
   const md::PlayerSettings& p = *playerSettings_;
-  audio_->setPlayerMix({p.number("audio.master"), p.number("audio.effects"), p.number("audio.engine"), p.flag("audio.music")});
+  audio_->setPlayerMix({p.number("audio.master"), p.number("audio.effects"), p.number("audio.engine"), p.flag("audio.music"),
+                        p.flag("audio.ambience")});
   world_->input().setBindings(md::keyBindings(&p));
 }
 

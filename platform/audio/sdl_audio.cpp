@@ -123,7 +123,8 @@ void SdlAudio::stopLoop(Voice voice) {
 void SdlAudio::update() {
   const PlayerMix& mix = playerMix();
   const bool mixChanged = mix.master != appliedMix_.master || mix.effects != appliedMix_.effects ||
-                          mix.engine != appliedMix_.engine || mix.music != appliedMix_.music;
+                          mix.engine != appliedMix_.engine || mix.music != appliedMix_.music ||
+                          mix.ambience != appliedMix_.ambience;
   {
     std::lock_guard lock(mixing_);
     master_ = masterVolume();

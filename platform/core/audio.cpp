@@ -7,7 +7,11 @@ namespace md {
 void Audio::setMasterVolume(float volume) { masterVolume_ = std::clamp(volume, 0.0f, 1.0f); }
 
 float Audio::playerGain(const std::string& clip) const {
-  const float part = clip == "engine" ? mix_.engine : clip == "music" ? (mix_.music ? 1.0f : 0.0f) : mix_.effects;
+  const bool ambient = clip == "wind" || clip == "birds";
+  const float part = clip == "engine"  ? mix_.engine
+                     : clip == "music" ? (mix_.music ? 1.0f : 0.0f)
+                     : ambient         ? (mix_.ambience ? mix_.effects : 0.0f)
+                                       : mix_.effects;
   return std::clamp(mix_.master, 0.0f, 1.0f) * std::clamp(part, 0.0f, 1.0f);
 }
 

@@ -30,11 +30,13 @@ class Audio {
   struct PlayerMix {
     float master = 1, effects = 1, engine = 1;  ///< each 0..1
     bool music = true;
+    bool ambience = true;  ///< the ambient loops (wind, birds)
   };
   void setPlayerMix(const PlayerMix& mix) { mix_ = mix; }
   const PlayerMix& playerMix() const { return mix_; }
   /// What the player's volumes make of a clip: the engine's loop follows the engine volume,
-  /// the music its on/off switch, every other clip the effects volume; all of them the
+  /// the music its on/off switch, the ambient loops ("wind", "birds") theirs and the effects
+  /// volume, every other clip the effects volume; all of them the
   /// player's master. The game's master volume is applied beside it.
   float playerGain(const std::string& clip) const;
   /// Starts `clip` from its beginning (the silent output does nothing).

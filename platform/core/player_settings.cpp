@@ -41,6 +41,7 @@ std::vector<PlayerSettings::Def> makeDefs() {
       {"audio.effects", K::Level, volume, "1"},
       {"audio.engine", K::Level, volume, "1"},
       {"audio.music", K::Flag, flag, "true"},
+      {"audio.ambience", K::Flag, flag, "true"},
       {"display.fullscreen", K::Flag, flag, "false"},
       {"display.windowSize", K::Choice, {"960x540", "1280x720", "1600x900", "1920x1080"}, "1280x720"},
       {"render.shadows", K::Choice, {"off", "low", "high"}, "high"},

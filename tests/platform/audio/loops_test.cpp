@@ -130,6 +130,12 @@ TEST(AudioLoops, ThePlayersVolumesScaleEachKindOfSoundAtOnce) {
   EXPECT_FLOAT_EQ(out.playerGain("crash"), 0.4f);
   EXPECT_FLOAT_EQ(out.playerGain("siren"), 0.4f);
   EXPECT_FLOAT_EQ(out.playerGain("music"), 0.0f);
+  EXPECT_FLOAT_EQ(out.playerGain("wind"), 0.4f);  // the ambient loops follow the effects volume
+  mix.ambience = false;
+  out.setPlayerMix(mix);
+  EXPECT_FLOAT_EQ(out.playerGain("wind"), 0.0f);
+  EXPECT_FLOAT_EQ(out.playerGain("birds"), 0.0f);
+  EXPECT_FLOAT_EQ(out.playerGain("crash"), 0.4f);
 
   setenv("SDL_AUDIODRIVER", "none-for-this-test", 1);
   md::DebugLog log;

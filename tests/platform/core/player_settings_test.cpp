@@ -35,6 +35,7 @@ TEST(PlayerSettingsTest, AChangeIsSavedAtOnceAndReadAtTheNextStartInAFolderMadeF
     s.step("audio.master", -1);
     EXPECT_EQ(heard, 2);
     s.step("audio.music", +1);  // a flag flips either way
+    s.step("audio.ambience", -1);
     s.step("render.msaa", +1);
     s.step("render.msaa", +1);  // stays at the top
     EXPECT_EQ(s.get("render.msaa"), "8");
@@ -43,6 +44,7 @@ TEST(PlayerSettingsTest, AChangeIsSavedAtOnceAndReadAtTheNextStartInAFolderMadeF
   EXPECT_EQ(again.notice(), "");
   EXPECT_FLOAT_EQ(again.number("audio.master"), 0.8f);
   EXPECT_FALSE(again.flag("audio.music"));
+  EXPECT_FALSE(again.flag("audio.ambience"));
   EXPECT_EQ(again.get("render.msaa"), "8");
   EXPECT_EQ(again.get("camera.invertDrag"), "false");  // never set: the default
 }
