@@ -249,6 +249,9 @@ constexpr float kRecentre = 0.3f;
 // clear of their own shadow (acne) without the shadow leaving its caster's foot.
 constexpr float kNormalOffsetTexels = 1.5f;
 
+// Meshes this wide (metres, along their size's diagonal) are drawn after the others in a view.
+constexpr float kBackdrop = 100;
+
 double msSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -872,13 +875,18 @@ void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
   const Ranges ranges = packInstances(r.draws, r.gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
     return sphereVisible(planes, inst.center, r.radiusOf(b, inst));
   });
-  // Near ones first: what they hide fails the depth test before it is shaded.
+  // Near ones first: what they hide fails the depth test before it is shaded. The ground and
+  // other meshes wider than kBackdrop go after the rest, since most things stand on them.
+  auto order = [&](const GpuInstance& g) {
+    const Vec3 p(g.transform[12], g.transform[13], g.transform[14]);
+    const float d = glm::dot(p - v.position, p - v.position);
+    const float size2 = g.size[0] * g.size[0] + g.size[1] * g.size[1] + g.size[2] * g.size[2];
+    return std::pair(size2 > kBackdrop * kBackdrop, d);
+  };
   for (const auto& [first, count] : ranges) {
     auto begin = r.gpu.begin() + static_cast<std::ptrdiff_t>(first);
-    std::sort(begin, begin + static_cast<std::ptrdiff_t>(count), [&](const GpuInstance& a, const GpuInstance& b) {
-      const Vec3 pa(a.transform[12], a.transform[13], a.transform[14]), pb(b.transform[12], b.transform[13], b.transform[14]);
-      return glm::dot(pa - v.position, pa - v.position) < glm::dot(pb - v.position, pb - v.position);
-    });
+    std::sort(begin, begin + static_cast<std::ptrdiff_t>(count),
+              [&](const GpuInstance& a, const GpuInstance& b) { return order(a) < order(b); });
   }
   // The view mirrors z (camera.cpp), so outward faces wind clockwise on screen.
   glEnable(GL_CULL_FACE);
