@@ -19,6 +19,7 @@
 #include "app/desktop/state_dump.h"
 #include "app/desktop/window.h"
 #include "app/desktop/world_hash.h"
+#include "app/frame_time.h"
 #include "app/game_host.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/input/pointer_router.h"
@@ -33,9 +34,6 @@ namespace {
 std::atomic<bool> dumpRequested{false};
 void onDumpSignal(int) { dumpRequested = true; }
 
-// A frame that took longer (a stall, a debugger) counts as this long, so the game does not jump.
-constexpr float kMaxFrameTime = 0.1f;
-constexpr float kMinFrameTime = 0.0001f;
 // Without vsync the loop waits so it does not spin the processor.
 constexpr double kMaxFramesPerSecond = 144;
 // How long a vibration shakes the view.
@@ -182,8 +180,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (!running) break;
 
-    const float dt = std::clamp(static_cast<float>(static_cast<double>(frameStart - last) / ticks), kMinFrameTime,
-                                kMaxFrameTime);
+    const float dt = clampFrameTime(static_cast<double>(frameStart - last) / ticks);
     last = frameStart;
     renderer->setHovered(router.hovered());
     host->frame(dt);

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -11,20 +14,32 @@
 namespace app {
 
 namespace {
-std::string number(float v) {
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : "0";
-}
-
-bool readFloat(const std::string& word, float& out) {
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-  return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
-}
-
 // Screen positions and sizes a window can have.
 constexpr float kMaxCoordinate = 100000;
 }  // namespace
+
+// snprintf and strtof rather than to_chars and from_chars: the web build's libc++ has no
+// floating-point forms of those.
+std::string floatText(float v) {
+  char buf[32];
+  // The fewest digits that read back as the same float, written without an exponent where
+  // the game's numbers (pixels, frame times) stand.
+  const bool plain = v == 0 || (std::abs(v) >= 1e-4f && std::abs(v) < 1e9f);
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v && (!plain || !std::strchr(buf, 'e'))) return buf;
+  }
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+  return buf;
+}
+
+bool readFloat(const std::string& word, float& out) {
+  // Plain decimal numbers only: no hexadecimal, "inf", "nan", spaces or leading plus sign.
+  if (word.empty() || word[0] == '+' || word.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+  char* end = nullptr;
+  out = std::strtof(word.c_str(), &end);
+  return end == word.c_str() + word.size() && std::isfinite(out);
+}
 
 void apply(const InputLine& line, md::World& world, md::PointerRouter& router) {
   switch (line.kind) {
@@ -44,12 +59,12 @@ void apply(const InputLine& line, md::World& world, md::PointerRouter& router) {
 std::string format(const InputLine& line) {
   switch (line.kind) {
     case InputLine::Kind::Key: return "key " + line.key + (line.down ? " down" : " up");
-    case InputLine::Kind::Screen: return "screen " + number(line.at.x) + " " + number(line.at.y);
+    case InputLine::Kind::Screen: return "screen " + floatText(line.at.x) + " " + floatText(line.at.y);
     default: break;
   }
   const char* what = line.kind == InputLine::Kind::PointerDown ? "down" : line.kind == InputLine::Kind::PointerUp ? "up" : "move";
-  return std::string("pointer ") + what + " " + std::to_string(line.pointer) + " " + number(line.at.x) + " " +
-         number(line.at.y);
+  return std::string("pointer ") + what + " " + std::to_string(line.pointer) + " " + floatText(line.at.x) + " " +
+         floatText(line.at.y);
 }
 
 std::optional<InputLine> parseInputLine(const std::string& text, std::string& why) {

@@ -43,12 +43,6 @@ bool readHash(const std::string& s, uint64_t& out) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
-std::string frameTimeText(float dt) {
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, dt);
-  return ec == std::errc() ? std::string(buf, end) : "0";
-}
-
 }  // namespace
 
 Replay loadReplay(const std::string& path) {
@@ -81,8 +75,7 @@ Replay loadReplay(const std::string& path) {
       ReplayFrame f;
       f.line = number;
       if (w.size() != 3) fail("expected 'frame SECONDS HASH'");
-      const auto [end, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), f.frameTime);
-      if (ec != std::errc() || end != w[1].data() + w[1].size() || !(f.frameTime > 0 && f.frameTime <= 1))
+      if (!readFloat(w[1], f.frameTime) || !(f.frameTime > 0 && f.frameTime <= 1))
         fail("frame time '" + w[1] + "' is not a number of seconds above 0 and at most 1");
       if (!readHash(w[2], f.hash)) fail("hash '" + w[2] + "' is not 16 hexadecimal digits");
       f.input = std::move(pending);
@@ -117,7 +110,7 @@ void ReplayRecorder::firstRead(const std::string& key, std::optional<int32_t> va
 }
 
 void ReplayRecorder::frame(float frameTime, uint64_t hash) {
-  out_ << "frame " << frameTimeText(frameTime) << " " << hashText(hash) << "\n";
+  out_ << "frame " << floatText(frameTime) << " " << hashText(hash) << "\n";
   out_.flush();
   ++frames_;
 }

@@ -1,7 +1,5 @@
 #include "platform/render/renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -18,6 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/font.h"
+#include "platform/render/gl.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/mesh_data.h"
 #include "platform/ui/button.h"
@@ -30,8 +29,7 @@ namespace {
 
 // ---- shaders ---------------------------------------------------------------------------
 
-constexpr const char* kMeshVS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+constexpr const char* kMeshVS = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
@@ -56,8 +54,7 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFS = R"(#version 330 core
-in vec3 vNormal;
+constexpr const char* kMeshFS = R"(in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in vec4 vLight;
@@ -95,8 +92,7 @@ void main() {
 }
 )";
 
-constexpr const char* kDepthVS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+constexpr const char* kDepthVS = R"(layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
 layout(location = 4) in vec4 iM2;
@@ -108,12 +104,10 @@ void main() {
 }
 )";
 
-constexpr const char* kDepthFS = R"(#version 330 core
-void main() {}
+constexpr const char* kDepthFS = R"(void main() {}
 )";
 
-constexpr const char* kSkyVS = R"(#version 330 core
-uniform mat4 uInvViewProj;
+constexpr const char* kSkyVS = R"(uniform mat4 uInvViewProj;
 out vec3 vNear;
 out vec3 vFar;
 void main() {
@@ -126,8 +120,7 @@ void main() {
 }
 )";
 
-constexpr const char* kSkyFS = R"(#version 330 core
-in vec3 vNear;
+constexpr const char* kSkyFS = R"(in vec3 vNear;
 in vec3 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -140,8 +133,7 @@ void main() {
 }
 )";
 
-constexpr const char* kUiVS = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+constexpr const char* kUiVS = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -154,8 +146,7 @@ void main() {
 }
 )";
 
-constexpr const char* kUiFS = R"(#version 330 core
-in vec2 vUv;
+constexpr const char* kUiFS = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uCoverage;
@@ -387,8 +378,9 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   if (r.shadowSize > 0) {
     glGenTextures(1, &r.shadowMap);
     glBindTexture(GL_TEXTURE_2D, r.shadowMap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, r.shadowSize, r.shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    // Unsigned ints and glDrawBuffers: the forms WebGL 2 takes as well.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, r.shadowSize, r.shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -398,7 +390,8 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     glGenFramebuffers(1, &r.shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowMap, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColor = GL_NONE;
+    glDrawBuffers(1, &noColor);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       glDeleteFramebuffers(1, &r.shadowFbo);
