@@ -1,8 +1,10 @@
 #include "platform/device/device.h"
 
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +14,9 @@
 #include "platform/log/debug_log.h"
 #include "platform/log/printable.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace md {
 
@@ -40,6 +44,10 @@ void DesktopDevice::openUrl(const std::string& address) {
     log_.error("not a web address, not opened: " + printable(address));
     return;
   }
+#ifdef __EMSCRIPTEN__
+  // A browser has no programs to start: the web game opens addresses through its own device.
+  log_.error("no program opens web addresses here, not opened: " + printable(address));
+#else
   std::string program = "xdg-open";
   std::string arg = address;
   char* argv[] = {program.data(), arg.data(), nullptr};
@@ -62,6 +70,7 @@ void DesktopDevice::openUrl(const std::string& address) {
     const int err = WIFEXITED(status) ? WEXITSTATUS(status) : ECHILD;
     log_.error(std::string("xdg-open could not be started: ") + std::strerror(err));
   }
+#endif
 }
 
 }  // namespace md
