@@ -249,10 +249,19 @@ std::string WebGame::stateJson() const {
   const Parts& p = *p_;
   md::World& world = p.host->world();
   std::ostringstream out;
-  out << "{\"hash\":" << jsonText(hashText(worldHash(world, *p.tracked))) << ",\"dump\":"
+  const md::SceneObject* player = world.findWithTag("Player");
+  out << "{\"hash\":" << jsonText(hashText(worldHash(world, *p.tracked)))
+      << ",\"player\":" << (player ? jsonText(player->name()) : "null") << ",\"written\":{";
+  const char* comma = "";
+  for (const auto& [key, value] : p.tracked->written()) {
+    out << comma << jsonText(key) << ":" << value;
+    comma = ",";
+  }
+  out << "},\"dump\":"
       << jsonText(stateDump(world, *p.router)) << ",\"hidden\":" << (p.hidden ? "true" : "false")
       << ",\"storeCommits\":" << (p.file ? p.file->commits() : -1) << ",\"logicMs\":" << p.logicMs
-      << ",\"renderMs\":" << p.renderMs << ",\"frameMs\":" << p.frameMs << "}";
+      << ",\"renderMs\":" << p.renderMs << ",\"frameMs\":" << p.frameMs
+      << ",\"rewardedReady\":" << (p.host->videoAds().isReady("rewardedVideo") ? "true" : "false") << "}";
   return out.str();
 }
 
