@@ -3,7 +3,8 @@
 # where the screens show their buttons, W held for two seconds in free driving, Escape.
 # Then the vehicle has moved and the game is paused, as the program's own state dump says;
 # and the replay the program recorded meanwhile plays back headless with every frame the same.
-# Usage: drive_in_a_window.sh MELONDRIVE   (needs Xvfb and xdotool)
+# Usage: drive_in_a_window.sh MELONDRIVE [KEEP_REPLAY]   (needs Xvfb and xdotool); the
+# replay is copied to KEEP_REPLAY when given (the web build's browser tests play it).
 set -euo pipefail
 game_bin="$1"
 work="$(mktemp -d)"
@@ -87,3 +88,4 @@ grep -q "^paused yes$" "$work/state.txt" || fail "the closing dump does not show
 "$game_bin" replay "$work/run.replay" --check >"$work/replay.out" 2>&1 ||
   fail "the recorded run does not replay: $(cat "$work/replay.out")"
 echo "drive_in_a_window: moved ${moved} m in 2 s, paused; $(cat "$work/replay.out")"
+[ -z "${2:-}" ] || cp "$work/run.replay" "$2"
