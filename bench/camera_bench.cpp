@@ -3,7 +3,7 @@
 // comparison, off; and with the barrier between vehicle and rig, so the cast hits.
 #include <benchmark/benchmark.h>
 
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "game/camera/swipe_camera.h"
 #include "game/progress/select_car_final.h"
 #include "platform/physics/rigid_body.h"

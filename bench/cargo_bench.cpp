@@ -3,7 +3,7 @@
 // a few hundred to a thousand and more are running at once), against the same frame with none.
 #include <benchmark/benchmark.h>
 
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "game/missions/load_watermelon.h"
 #include "game/progress/select_car_final.h"
 #include "platform/core/world.h"

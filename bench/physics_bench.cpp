@@ -8,10 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "bench_support.h"
 #include "game/progress/select_car_final.h"
 #include "game/register_game.h"
+#include "platform/core/settings.h"
 #include "platform/log/debug_log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
@@ -20,7 +21,6 @@
 #include "platform/physics/triangle_mesh_collider.h"
 #include "platform/register_platform.h"
 #include "platform/scene/scene_library.h"
-#include "platform/settings/settings.h"
 #include "platform/store/memory_store.h"
 
 namespace {

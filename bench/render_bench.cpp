@@ -7,7 +7,7 @@
 #include <chrono>
 #include <memory>
 
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "app/runner/screen.h"
 #include "game/progress/select_car_final.h"
 #include "platform/render/renderer.h"

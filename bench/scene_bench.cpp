@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "game/economy/coins.h"
 #include "game/progress/select_car_final.h"
 #include "platform/physics/box_collider.h"

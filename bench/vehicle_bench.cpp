@@ -6,7 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "game/progress/select_car_final.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/game_host.h"
-#include "app/machine_driver.h"
+#include "app/host/game_host.h"
+#include "app/host/machine_driver.h"
 #include "game/progress/select_car_final.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "fuzz/fuzz_support.h"
 #include "game/register_game.h"
 #include "platform/core/fault.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/settings/settings.h"
+#include "platform/core/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const fuzz::ScratchDir dir("settings");

@@ -4,7 +4,11 @@
 # symbolizer names the source lines in their reports). The desktop game needs SDL2 and
 # SDL2_mixer, OpenGL and EGL with Mesa's drivers (llvmpipe draws where there is no GPU, and
 # offscreen for the rendering tests), stb (fonts, images, PNG screenshots), tinyobjloader
-# and the DejaVu font; its window test runs in Xvfb driven by xdotool.
+# and the DejaVu font; its window test runs in Xvfb driven by xdotool (xprop reads the
+# window's icon). Web links open through xdg-open (xdg-utils). The icons are drawn from
+# their SVG by rsvg-convert (librsvg2-bin); the package test builds the .deb (dpkg-dev's
+# dpkg-shlibdeps) and validates its desktop entry (desktop-file-utils), metainfo (appstream)
+# and man page (groff-base).
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config ccache
@@ -13,7 +17,8 @@ packages=(cmake ninja-build g++ pkg-config ccache
           clang-16 libclang-rt-16-dev llvm-16
           libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl-dev libegl-dev
           libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libstb-dev libtinyobjloader-dev
-          fonts-dejavu-core xvfb xdotool)
+          fonts-dejavu-core xvfb xdotool x11-utils xdg-utils
+          librsvg2-bin dpkg-dev desktop-file-utils appstream groff-base)
 # `install-deps.sh web`: also the web build's (docs/web.md): emscripten, the tools that unpack
 # Debian source packages and make SQLite's amalgamation, node for the browser tests, chromium.
 if [ "${1:-}" = web ]; then

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/device/device.h"
+#include "platform/device/desktop_device.h"
 
 struct _SDL_GameController;
 

@@ -19,8 +19,9 @@
 #include "app/desktop/state_dump.h"
 #include "app/desktop/window.h"
 #include "app/desktop/world_hash.h"
-#include "app/frame_time.h"
-#include "app/game_host.h"
+#include "app/host/frame_time.h"
+#include "app/host/game_host.h"
+#include "app/host/run_log.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/input/pointer_router.h"
 #include "platform/render/renderer.h"
@@ -75,6 +76,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     wo.vsync = flagSetting(settings, "display.vsync", true);
     wo.width = sizeSetting(settings, "display.width", 1280);
     wo.height = sizeSetting(settings, "display.height", 720);
+    wo.iconPath = dataDir() + "/icons/melondrive.png";
   } catch (const std::exception& e) {
     err << "melondrive: " << e.what() << "\n";
     return kGameCannotStart;
@@ -89,6 +91,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     window = std::make_unique<Window>(wo);
     md::RendererOptions ro;
     ro.dataDir = dataDir();
+    ro.fontDir = fontDir();
     renderer = std::make_unique<md::Renderer>(ro);
   } catch (const NoDisplay&) {
     err << noDisplayMessage() << "\n";
@@ -97,6 +100,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     err << "melondrive: " << e.what() << "\n";
     return kGameCannotStart;
   }
+  if (!window->iconProblem().empty() && options.runLog) options.runLog->info(window->iconProblem());
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
   md::DebugLog frontLog;
@@ -126,8 +130,11 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     err << "melondrive: " << e.what() << "\n";
     return kGameCannotStart;
   }
-  host->log().setEcho([&err](const md::LogLine& l) {
-    if (l.level == md::LogLevel::Error) err << "melondrive: " << l.text << "\n";
+  host->log().setEcho([&err, &options](const md::LogLine& l) {
+    if (l.level == md::LogLevel::Error)
+      err << "melondrive: " << l.text << "\n";
+    else if (options.runLog)
+      options.runLog->info(l.text);
   });
 
   md::World& world = host->world();

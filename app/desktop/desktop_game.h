@@ -10,12 +10,15 @@
 
 namespace app {
 
+class RunLog;
+
 struct GameOptions {
   std::string scenesDir;     ///< folder holding build.json; empty: the shipped scenes
   std::string storePath;     ///< the progress file; empty: the player's (defaultStorePath())
   std::string settingsPath;  ///< settings merged over the shipped defaults
   std::string recordPath;    ///< --record: write a replay of the run here
   std::string stateFile;     ///< --state-file: where SIGUSR1 and closing write the state dump
+  RunLog* runLog = nullptr;  ///< where the game's information lines go as well (errors reach it through `err`)
 };
 
 /// Exit code when the game cannot be shown: no display, no OpenGL 3.3, a bad file.

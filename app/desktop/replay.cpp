@@ -14,7 +14,7 @@
 
 #include "app/desktop/window.h"
 #include "app/desktop/world_hash.h"
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/input/pointer_router.h"
 #include "platform/render/renderer.h"
@@ -143,6 +143,7 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
       window = std::make_unique<Window>(wo);
       md::RendererOptions ro;
       ro.dataDir = dataDir();
+      ro.fontDir = fontDir();
       renderer = std::make_unique<md::Renderer>(ro);
       audio = std::make_unique<md::SdlAudio>(soundLog);
     } catch (const NoDisplay&) {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/audio/audio.h"
+#include "platform/core/audio.h"
 #include "platform/core/world.h"
 #include "platform/input/pointer_router.h"
 #include "platform/ui/button.h"

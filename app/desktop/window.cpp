@@ -1,6 +1,7 @@
 #include "app/desktop/window.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -60,10 +61,27 @@ Window::Window(const WindowOptions& options) {
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("no OpenGL 3.3 core context: " + why);
   }
+  if (!options.iconPath.empty()) setIcon(options.iconPath);
   SDL_GL_MakeCurrent(window_, context_);
   vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   if (options.fullscreen) setFullscreen(true);
+}
+
+void Window::setIcon(const std::string& path) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (!pixels) {
+    iconProblem_ = path + ": the window icon cannot be read: " + stbi_failure_reason();
+    return;
+  }
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  } else {
+    iconProblem_ = path + ": the window icon cannot be shown: " + SDL_GetError();
+  }
+  stbi_image_free(pixels);
 }
 
 Window::~Window() {

@@ -25,6 +25,7 @@ struct WindowOptions {
   bool vsync = true;
   bool offscreen = false;   ///< drawn off screen, never shown (rendering tests, benchmarks)
   std::string title = "Melon Drive";
+  std::string iconPath;     ///< a PNG the window shows as its icon; empty: none
 };
 
 class Window {
@@ -48,13 +49,18 @@ class Window {
   void swap();
   /// True when vsync was granted (otherwise the loop paces itself).
   bool vsync() const { return vsync_; }
+  /// Why the icon is not shown (naming the file); empty when it is, or none was asked for.
+  const std::string& iconProblem() const { return iconProblem_; }
 
  private:
+  void setIcon(const std::string& path);
+
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool fullscreen_ = false;
   bool vsync_ = false;
   bool ownsVideo_ = false;
+  std::string iconProblem_;
 };
 
 }  // namespace app

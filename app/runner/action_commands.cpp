@@ -2,7 +2,7 @@
 // set, place, rotate, velocity and drive (and `ad`, in ad_commands.cpp).
 #include <algorithm>
 
-#include "app/machine_driver.h"
+#include "app/host/machine_driver.h"
 #include "app/runner/command_table.h"
 #include "app/runner/conditions.h"
 #include "app/runner/field_values.h"
@@ -137,7 +137,7 @@ Run parseVelocity(const Args& a) {
   return [arg, v](Session& s) { componentOn<md::RigidBody>(s, arg, "RigidBody").setVelocity(v); };
 }
 
-// The machine driver takes the wheel (app/machine_driver.h).
+// The machine driver takes the wheel (app/host/machine_driver.h).
 Run parseDrive(const Args& a) {
   a.expectCount(2, 4);
   const std::string arg = a[0];

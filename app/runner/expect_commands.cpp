@@ -9,9 +9,9 @@
 #include "app/runner/field_values.h"
 #include "app/runner/values.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/preference_store.h"
 #include "platform/log/debug_log.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/store/preference_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/desktop/window.h"
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "platform/render/renderer.h"
 
 namespace app {
@@ -23,6 +23,7 @@ Screen::Screen(int width, int height) : width_(width), height_(height) {
   }
   md::RendererOptions ro;
   ro.dataDir = dataDir();
+  ro.fontDir = fontDir();
   renderer_ = std::make_unique<md::Renderer>(ro);
   renderer_->setSize(width, height);
 }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "app/runner/runner.h"
 #include "app/runner/screen.h"
 #include "app/runner/transcript.h"

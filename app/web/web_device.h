@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/device/device.h"
+#include "platform/core/device.h"
 
 namespace md {
 class DebugLog;

@@ -12,8 +12,8 @@
 #include "app/desktop/input_line.h"
 #include "app/desktop/state_dump.h"
 #include "app/desktop/world_hash.h"
-#include "app/frame_time.h"
-#include "app/game_host.h"
+#include "app/host/frame_time.h"
+#include "app/host/game_host.h"
 #include "app/web/web_device.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/input/pointer_router.h"
@@ -127,7 +127,7 @@ WebGame::WebGame() : p_(std::make_unique<Parts>()) {
 
   md::RendererOptions ro;
   ro.dataDir = dataDir();
-  ro.fontDir = dataDir() + "/fonts";
+  ro.fontDir = fontDir();
   p.renderer = std::make_unique<md::Renderer>(ro);
   p.audio = std::make_unique<md::SdlAudio>(p.frontLog);
   p.device = std::make_unique<WebDevice>(p.frontLog, [this] { p_->renderer->shake(kShakeSeconds); });

@@ -1,8 +1,8 @@
 #include "game/ads/ad_services.h"
 
 #include "platform/core/fault.h"
+#include "platform/core/settings.h"
 #include "platform/core/world.h"
-#include "platform/settings/settings.h"
 
 namespace game {
 

@@ -1,5 +1,4 @@
 #include "game/ads/banner_ads.h"
-#include "game/ads/rewarded_ad.h"
 #include "game/ads/show_ads_finish.h"
 #include "game/ads/simple_ads.h"
 #include "platform/core/registry.h"
@@ -9,7 +8,6 @@ namespace game {
 void registerAdsTypes(md::TypeRegistry& registry) {
   registry.add<SimpleAds>("SimpleAds");
   registry.add<ShowAdsFinish>("ShowAdsFinish");
-  registry.add<RewardedAd>("RewardedAd");
   registry.add<BannerAds>("BannerAds");
 }
 

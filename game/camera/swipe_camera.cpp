@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/core/component_lookup.h"
+#include "platform/core/input_state.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/input/input_state.h"
 #include "platform/physics/physics_world.h"
 #include "platform/view/vehicle_camera_config.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/economy/money.h"
+#include "platform/core/preference_store.h"
 #include "platform/core/world.h"
-#include "platform/store/preference_store.h"
 
 namespace game {
 

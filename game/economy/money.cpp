@@ -8,8 +8,8 @@
 #include "game/ads/rewarded_video.h"
 #include "game/economy/priced_actions.h"
 #include "platform/core/fault.h"
+#include "platform/core/preference_store.h"
 #include "platform/core/world.h"
-#include "platform/store/preference_store.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/fault.h"
+#include "platform/core/preference_store.h"
 #include "platform/core/world.h"
-#include "platform/store/preference_store.h"
 
 namespace game {
 

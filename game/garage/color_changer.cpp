@@ -4,8 +4,8 @@
 
 #include "game/paint_colours.h"
 #include "platform/core/fault.h"
+#include "platform/core/preference_store.h"
 #include "platform/core/world.h"
-#include "platform/store/preference_store.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <glm/geometric.hpp>
 
 #include "game/missions/number_format.h"
+#include "platform/core/preference_store.h"
 #include "platform/core/world.h"
-#include "platform/store/preference_store.h"
 
 namespace game {
 

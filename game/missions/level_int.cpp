@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/audio/audio.h"
+#include "platform/core/audio.h"
 #include "platform/core/fault.h"
+#include "platform/core/preference_store.h"
 #include "platform/core/world.h"
-#include "platform/store/preference_store.h"
 #include "platform/ui/button.h"
 
 namespace game {

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/input_state.h"
 #include "platform/core/ref.h"
 #include "platform/core/registry.h"
-#include "platform/input/input_state.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "game/missions/watermelon.h"
 
 #include "game/missions/cargo_names.h"
+#include "platform/core/device.h"
 #include "platform/core/fault.h"
 #include "platform/core/world.h"
-#include "platform/device/device.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/core/object.h"
+#include "platform/core/preference_store.h"
 #include "platform/core/world.h"
-#include "platform/store/preference_store.h"
 
 namespace game {
 

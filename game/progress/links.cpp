@@ -1,11 +1,11 @@
 #include "game/progress/links.h"
 
+#include "platform/core/device.h"
 #include "platform/core/fault.h"
+#include "platform/core/settings.h"
 #include "platform/core/world.h"
-#include "platform/device/device.h"
 #include "platform/log/debug_log.h"
 #include "platform/log/printable.h"
-#include "platform/settings/settings.h"
 
 namespace game {
 

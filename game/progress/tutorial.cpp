@@ -1,7 +1,7 @@
 #include "game/progress/tutorial.h"
 
+#include "platform/core/preference_store.h"
 #include "platform/core/world.h"
-#include "platform/store/preference_store.h"
 
 namespace game {
 

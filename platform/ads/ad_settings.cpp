@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/core/settings.h"
 #include "platform/log/printable.h"
-#include "platform/settings/settings.h"
 
 namespace md {
 

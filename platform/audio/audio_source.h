@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/audio/audio.h"
+#include "platform/core/audio.h"
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
 

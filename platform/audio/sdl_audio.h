@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/audio.h"
 #include "platform/audio/synth.h"
+#include "platform/core/audio.h"
 
 namespace md {
 

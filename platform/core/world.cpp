@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/audio/audio.h"
+#include "platform/core/audio.h"
+#include "platform/core/device.h"
 #include "platform/core/fault.h"
-#include "platform/device/device.h"
-#include "platform/settings/settings.h"
+#include "platform/core/preference_store.h"
+#include "platform/core/settings.h"
 #include "platform/log/debug_log.h"
-#include "platform/store/preference_store.h"
 
 namespace md {
 

@@ -15,13 +15,13 @@
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/core/input_state.h"
 #include "platform/core/live_list.h"
 #include "platform/core/object.h"
 #include "platform/core/object_bucket.h"
 #include "platform/core/registry.h"
 #include "platform/core/services.h"
 #include "platform/core/time.h"
-#include "platform/input/input_state.h"
 
 namespace md {
 

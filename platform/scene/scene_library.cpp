@@ -2,14 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/audio/audio.h"
+#include "platform/core/audio.h"
+#include "platform/core/device.h"
 #include "platform/core/fault.h"
 #include "platform/core/input_file.h"
-#include "platform/device/device.h"
+#include "platform/core/settings.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
-#include "platform/settings/settings.h"
 #include "platform/store/memory_store.h"
 
 namespace md {

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "platform/store/preference_store.h"
+#include "platform/core/preference_store.h"
 
 namespace md {
 

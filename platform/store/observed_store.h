@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/store/preference_store.h"
+#include "platform/core/preference_store.h"
 
 namespace md {
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/store/preference_store.h"
+#include "platform/core/preference_store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

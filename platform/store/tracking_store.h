@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/store/preference_store.h"
+#include "platform/core/preference_store.h"
 
 namespace md {
 

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/fault.h"
+#include "platform/core/input_state.h"
 #include "platform/core/world.h"
-#include "platform/input/input_state.h"
 
 namespace md {
 

@@ -1,9 +1,9 @@
 #include "platform/ui/key_shortcut.h"
 
 #include "platform/core/fault.h"
+#include "platform/core/input_state.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/input/input_state.h"
 #include "platform/ui/button.h"
 
 namespace md {

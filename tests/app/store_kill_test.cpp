@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "runner_fixture.h"
 #include "tests/platform/store/crash_support.h"
 #include "tests/platform/store/store_test_support.h"

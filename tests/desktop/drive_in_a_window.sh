@@ -2,7 +2,8 @@
 # The real program in a real X window, driven by real input events: clicks on the menus
 # where the screens show their buttons, W held for two seconds in free driving, Escape.
 # Then the vehicle has moved and the game is paused, as the program's own state dump says;
-# and the replay the program recorded meanwhile plays back headless with every frame the same.
+# the replay the program recorded meanwhile plays back headless with every frame the same;
+# the window showed the game's icon, and the log of the run was kept.
 # Usage: drive_in_a_window.sh MELONDRIVE [KEEP_REPLAY]   (needs Xvfb and xdotool); the
 # replay is copied to KEEP_REPLAY when given (the web build's browser tests play it).
 set -euo pipefail
@@ -23,12 +24,17 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
+# The log of the run goes to a state folder of the test's own, not the tester's.
+export XDG_STATE_HOME="$work/state"
 
 "$game_bin" --store "$work/progress.db" --state-file "$work/state.txt" --record "$work/run.replay" \
   2>"$work/game.log" &
 game_pid=$!
 window="$(timeout 20 xdotool search --sync --name '^Melon Drive$' | head -n1)" || fail "no game window: $(cat "$work/game.log")"
 xdotool windowfocus --sync "$window"
+# The icon the window manager gets: 128x128, as drawn from dist/melondrive.svg.
+icon="$(xprop -id "$window" -notype 32c _NET_WM_ICON 2>&1)" || true
+[[ "$icon" == "_NET_WM_ICON = 128, 128, "* ]] || fail "the window has no 128x128 icon: ${icon:0:200}"
 
 # Asks the program for its state dump and waits for the new one.
 dump() {
@@ -85,6 +91,8 @@ kill -TERM "$game_pid"
 wait "$game_pid" || fail "the program did not exit cleanly"
 game_pid=""
 grep -q "^paused yes$" "$work/state.txt" || fail "the closing dump does not show the pause"
+grep -q " info: the run ended with exit code 0$" "$work/state/melondrive/last-run.log" ||
+  fail "no log of the run: $(cat "$work/state/melondrive/last-run.log" 2>&1)"
 "$game_bin" replay "$work/run.replay" --check >"$work/replay.out" 2>&1 ||
   fail "the recorded run does not replay: $(cat "$work/replay.out")"
 echo "drive_in_a_window: moved ${moved} m in 2 s, paused; $(cat "$work/replay.out")"

@@ -7,12 +7,12 @@
 
 #include "platform/ads/simulated_banner_ads.h"
 #include "platform/ads/simulated_video_ads.h"
-#include "platform/audio/audio.h"
+#include "platform/core/audio.h"
+#include "platform/core/device.h"
+#include "platform/core/settings.h"
 #include "platform/core/world.h"
-#include "platform/device/device.h"
 #include "platform/log/debug_log.h"
 #include "platform/physics/collider.h"
-#include "platform/settings/settings.h"
 #include "platform/store/memory_store.h"
 
 namespace mdtest {

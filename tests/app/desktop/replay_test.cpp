@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "app/desktop/world_hash.h"
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 #include "platform/input/pointer_router.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/tracking_store.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "game/ads/rewarded_ad.h"
 #include "game/economy/money.h"
+#include "game/garage/rewarded_ad.h"
 #include "support/test_world.h"
 
 namespace {

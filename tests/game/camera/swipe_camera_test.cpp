@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "camera_test_support.h"
-#include "platform/input/input_state.h"
+#include "platform/core/input_state.h"
 #include "platform/vehicle/player_vehicle.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/settings/settings.h"
+#include "platform/core/settings.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Only web addresses reach the browser: anything else would let a settings file make
 // xdg-open run a local file.
-#include "platform/device/device.h"
+#include "platform/core/device.h"
+#include "platform/device/desktop_device.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -98,13 +99,13 @@ TEST(DeviceTest, XdgOpenGetsTheAddressAsOneArgumentAndLeavesNoChildBehind) {
   EXPECT_EQ(errno, ECHILD);
 }
 
-TEST(DeviceTest, AMissingXdgOpenIsLogged) {
+TEST(DeviceTest, AMissingXdgOpenIsToldInOneLineNamingItsPackage) {
   FakeOpener opener(false);
   md::DebugLog log;
   md::DesktopDevice device(log);
   device.openUrl("https://example.org");
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines().back().text, "xdg-open could not be started: No such file or directory");
+  EXPECT_EQ(log.lines().back().text, "cannot open https://example.org: xdg-open is not installed (Debian package xdg-utils)");
   EXPECT_EQ(log.lines().back().level, md::LogLevel::Error);
 }
 

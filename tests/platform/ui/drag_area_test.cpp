@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/input/input_state.h"
+#include "platform/core/input_state.h"
 #include "support/test_world.h"
 
 namespace {

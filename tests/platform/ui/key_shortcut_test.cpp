@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input/input_state.h"
+#include "platform/core/input_state.h"
 #include "platform/ui/button.h"
 #include "support/test_world.h"
 

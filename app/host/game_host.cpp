@@ -1,8 +1,7 @@
-#include "app/game_host.h"
-
-#include <cstdlib>
+#include "app/host/game_host.h"
 
 #include "game/register_game.h"
+#include "platform/device/desktop_device.h"
 #include "platform/physics/physics_world.h"
 #include "platform/register_platform.h"
 #include "platform/store/memory_store.h"
@@ -11,12 +10,6 @@
 #include "platform/store/store_recovery.h"
 
 namespace app {
-
-std::string dataDir() {
-  const char* env = std::getenv("MELONDRIVE_DATA");
-  if (env && *env) return env;
-  return MD_DATA_DIR;
-}
 
 md::Settings loadSettings(const std::string& overridePath) {
   md::Settings settings = md::Settings::load(dataDir() + "/settings/default.json");

@@ -1,4 +1,4 @@
-#include "game/ads/rewarded_ad.h"
+#include "game/garage/rewarded_ad.h"
 
 #include "game/ads/rewarded_video.h"
 #include "platform/core/world.h"

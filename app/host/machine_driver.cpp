@@ -1,4 +1,4 @@
-#include "app/machine_driver.h"
+#include "app/host/machine_driver.h"
 
 #include "platform/core/world.h"
 #include "platform/vehicle/vehicle.h"

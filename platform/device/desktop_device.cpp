@@ -1,4 +1,4 @@
-#include "platform/device/device.h"
+#include "platform/device/desktop_device.h"
 
 #ifndef __EMSCRIPTEN__
 #include <spawn.h>
@@ -6,8 +6,6 @@
 #include <unistd.h>
 #endif
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -19,22 +17,6 @@ extern char** environ;
 #endif
 
 namespace md {
-
-bool Device::isWebAddress(const std::string& address) {
-  auto startsWith = [&](const char* prefix) {
-    const std::size_t n = std::strlen(prefix);
-    if (address.size() <= n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-      if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i]) return false;
-    return true;
-  };
-  if (!startsWith("http://") && !startsWith("https://")) return false;
-  return std::none_of(address.begin(), address.end(), [](unsigned char ch) { return std::iscntrl(ch) || ch == ' '; });
-}
-
-int RecordingDevice::timesOpened(const std::string& address) const {
-  return static_cast<int>(std::count(urls_.begin(), urls_.end(), address));
-}
 
 void DesktopDevice::vibrate() { log_.info("vibrate"); }
 
@@ -68,7 +50,11 @@ void DesktopDevice::openUrl(const std::string& address) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     const int err = WIFEXITED(status) ? WEXITSTATUS(status) : ECHILD;
-    log_.error(std::string("xdg-open could not be started: ") + std::strerror(err));
+    // xdg-open is no hard dependency of the game; without it a link says what would open it.
+    if (err == ENOENT)
+      log_.error("cannot open " + address + ": xdg-open is not installed (Debian package xdg-utils)");
+    else
+      log_.error(std::string("xdg-open could not be started: ") + std::strerror(err));
   }
 #endif
 }

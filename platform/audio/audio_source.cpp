@@ -1,31 +1,10 @@
-#include "platform/audio/audio.h"
-
-#include <algorithm>
-
 #include "platform/audio/audio_source.h"
+
 #include "platform/audio/synth.h"
+#include "platform/core/audio.h"
 #include "platform/core/world.h"
 
 namespace md {
-
-void Audio::setMasterVolume(float volume) { masterVolume_ = std::clamp(volume, 0.0f, 1.0f); }
-
-Audio::Voice Audio::startLoop(const std::string& clip, float pitch, float volume) {
-  const Voice v = nextVoice_++;
-  loops_[v] = {clip, 1, 1};
-  setLoop(v, pitch, volume);
-  return v;
-}
-
-void Audio::setLoop(Voice voice, float pitch, float volume) {
-  auto it = loops_.find(voice);
-  if (it == loops_.end()) return;
-  // NaN lands on the low end rather than through the clamp.
-  it->second.pitch = pitch >= 0.25f ? std::min(pitch, 4.0f) : 0.25f;
-  it->second.volume = volume >= 0 ? std::min(volume, 1.0f) : 0.0f;
-}
-
-void Audio::stopLoop(Voice voice) { loops_.erase(voice); }
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
   t.about("A sound that can be played from a scene object.");

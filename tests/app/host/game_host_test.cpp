@@ -1,6 +1,6 @@
 // The program and its store file: what a player sees when the file is damaged, and when
 // the last commit at exit cannot be saved.
-#include "app/game_host.h"
+#include "app/host/game_host.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runner_fixture.h"
+#include "app/runner_fixture.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
-// Device services: vibration and opening a web address in the browser.
+// Device services: vibration and opening a web address in the browser. The do-nothing
+// device and the recording one stand beside the interface; the desktop's is in platform/device.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace md {
-
-class DebugLog;
 
 class Device {
  public:
@@ -41,19 +40,6 @@ class RecordingDevice : public Device {
  private:
   int vibrations_ = 0;
   std::vector<std::string> urls_;
-};
-
-/// The desktop: vibration is logged, addresses go to xdg-open as one argument, never a
-/// shell; xdg-open runs detached, so no finished child is left unreaped.
-class DesktopDevice : public Device {
- public:
-  explicit DesktopDevice(DebugLog& log) : log_(log) {}
-  void vibrate() override;
-  /// Checks the address again (refused ones are logged) and starts xdg-open with it.
-  void openUrl(const std::string& address) override;
-
- private:
-  DebugLog& log_;
 };
 
 }  // namespace md

@@ -8,15 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "app/host/data_dir.h"
 #include "platform/ads/simulated_banner_ads.h"
 #include "platform/ads/simulated_video_ads.h"
-#include "platform/audio/audio.h"
+#include "platform/core/audio.h"
+#include "platform/core/device.h"
+#include "platform/core/preference_store.h"
+#include "platform/core/settings.h"
 #include "platform/core/world.h"
-#include "platform/device/device.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/scene_library.h"
-#include "platform/settings/settings.h"
-#include "platform/store/preference_store.h"
 #include "platform/store/sqlite_store.h"
 
 namespace app {
@@ -90,9 +91,6 @@ class GameHost {
   std::unique_ptr<md::SceneLibrary> scenes_;
   std::unique_ptr<md::World> world_;
 };
-
-/// The folder of shipped data (scenes/, settings/) compiled in, or MELONDRIVE_DATA when set.
-std::string dataDir();
 
 /// The settings of a run: `<dataDir>/settings/default.json`, then `overridePath` when not empty.
 md::Settings loadSettings(const std::string& overridePath);

@@ -1,4 +1,4 @@
-#include "platform/settings/settings.h"
+#include "platform/core/settings.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 // Settings files: nested names, overrides, and refusal naming the file.
-#include "platform/settings/settings.h"
+#include "platform/core/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
