@@ -20,10 +20,10 @@ double msSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-void FreeDrivingFrameAt720p(benchmark::State& state) {
+void FreeDrivingFrame(benchmark::State& state, int width, int height, int vehicle) {
   std::unique_ptr<app::Screen> screen;
   try {
-    screen = std::make_unique<app::Screen>(1280, 720);
+    screen = std::make_unique<app::Screen>(width, height);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;
@@ -32,7 +32,7 @@ void FreeDrivingFrameAt720p(benchmark::State& state) {
   o.scenesDir = app::dataDir() + "/scenes";
   app::GameHost host(o);
   host.start();
-  host.world().find("SelectCarFinal")->get<game::SelectCarFinal>()->SelectCarFinalInt = 3;
+  host.world().find("SelectCarFinal")->get<game::SelectCarFinal>()->SelectCarFinalInt = vehicle;
   host.world().openScene(kFreeDriving);
   // Throttle and a little steering: the vehicle drives round in circles for as long as it takes.
   host.world().input().keyDown("W");
@@ -62,6 +62,16 @@ void FreeDrivingFrameAt720p(benchmark::State& state) {
   state.counters["triangles"] = renderer.stats().triangles;
   state.counters["objects"] = static_cast<double>(host.world().objects().size());
 }
-BENCHMARK(FreeDrivingFrameAt720p)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The desktop's window; and the phone the web build is measured on, 844 x 390 points at 3
+// pixels each, in the vehicle the web benchmark drives (web/bench.mjs, docs/web.md).
+const bool registered = [] {
+  benchmark::RegisterBenchmark("FreeDrivingFrameAt720p", FreeDrivingFrame, 1280, 720, 3)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
+  benchmark::RegisterBenchmark("FreeDrivingFrameAtPhoneSize", FreeDrivingFrame, 2532, 1170, 1)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
+  return true;
+}();
 
 }  // namespace

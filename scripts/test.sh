@@ -3,7 +3,8 @@
 # and scene checks; then the same again built by clang 16 under AddressSanitizer and
 # UndefinedBehaviorSanitizer, whose tree also holds the fuzz targets, each of which then runs
 # for a short, bounded time (docs/fuzzing.md). One instrumented tree serves both, so the
-# whole command costs two builds, not three.
+# whole command costs two native builds, not three. Between the two trees the web build
+# (its libraries cached after the first run) plays in headless chromium (docs/web.md).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -12,6 +13,9 @@ jobs="$(nproc)"
 echo "== build and test =="
 "$root/scripts/build.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+echo "== web build and browser tests =="
+"$root/web/test.sh" "$root/build"
 
 echo "== build and test with sanitizers =="
 "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_CXX_COMPILER=clang++-16 -DMD_FUZZ=ON -DMD_BUILD_BENCH=OFF

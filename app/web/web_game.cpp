@@ -14,12 +14,11 @@
 #include "app/desktop/world_hash.h"
 #include "app/host/frame_time.h"
 #include "app/host/game_host.h"
+#include "app/web/page_store.h"
 #include "app/web/web_device.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/input/pointer_router.h"
 #include "platform/render/renderer.h"
-#include "platform/store/memory_store.h"
-#include "platform/store/store_recovery.h"
 #include "platform/store/tracking_store.h"
 
 namespace app {
@@ -66,8 +65,7 @@ struct WebGame::Parts {
   md::DebugLog frontLog;
   std::unique_ptr<md::SdlAudio> audio;
   std::unique_ptr<WebDevice> device;
-  std::unique_ptr<md::SqliteStore> file;      // null when the store could not be opened
-  std::unique_ptr<md::MemoryStore> fallback;  // then progress lives only in this page
+  std::unique_ptr<PageStore> store;
   std::unique_ptr<md::TrackingStore> tracked;
   std::unique_ptr<GameHost> host;
   std::unique_ptr<md::PointerRouter> router;
@@ -91,14 +89,17 @@ struct WebGame::Parts {
     SDL_GL_GetDrawableSize(window, &w, &h);
     renderer->setSize(w, h);
   }
-  void commitAndSync() {
-    if (!file) return;
+  // What is committed reaches the browser's storage; `close` ends as a clean exit does.
+  void save(bool close) {
     try {
-      file->commit();
+      if (close)
+        store->close();
+      else if (store->isOpen())
+        store->commit();
     } catch (const std::exception& e) {
       host->log().error(e.what());
     }
-    committed = file->commits();
+    committed = store->commits();
     syncStoreFolder();
   }
 };
@@ -132,19 +133,10 @@ WebGame::WebGame() : p_(std::make_unique<Parts>()) {
   p.audio = std::make_unique<md::SdlAudio>(p.frontLog);
   p.device = std::make_unique<WebDevice>(p.frontLog, [this] { p_->renderer->shake(kShakeSeconds); });
 
-  // A damaged store is moved aside and replaced, as on the desktop; one that cannot be
-  // opened at all leaves the game playable with progress kept only while the page is open.
-  std::string notice;
-  try {
-    md::OpenedStore opened = md::openStoreRecovering(kWebStorePath);
-    notice = std::move(opened.notice);
-    p.file = std::move(opened.store);
-  } catch (const std::exception& e) {
-    notice = std::string(e.what()) + "; progress is not kept this time";
-    p.fallback = std::make_unique<md::MemoryStore>();
-  }
-  p.tracked = p.file ? std::make_unique<md::TrackingStore>(*p.file) : std::make_unique<md::TrackingStore>(*p.fallback);
-  p.committed = p.file ? p.file->commits() : 0;
+  // As on the desktop: a damaged store is moved aside and replaced (said in one line at the
+  // start), a refused one stops the start with its refusal.
+  p.store = std::make_unique<PageStore>(kWebStorePath);
+  p.tracked = std::make_unique<md::TrackingStore>(*p.store);
 
   HostOptions ho;
   ho.headless = false;
@@ -155,7 +147,7 @@ WebGame::WebGame() : p_(std::make_unique<Parts>()) {
   p.host->log().setEcho([](const md::LogLine& l) {
     if (l.level == md::LogLevel::Error) say(l);
   });
-  if (!notice.empty()) p.host->log().error(notice);
+  if (!p.store->notice().empty()) p.host->log().error(p.store->notice());
 
   md::World& world = p.host->world();
   p.router = std::make_unique<md::PointerRouter>(world);
@@ -180,6 +172,17 @@ void WebGame::frame() {
   Parts& p = *p_;
   if (p.hidden) return;
   const double began = emscripten_get_now();
+  // Back from the browser's back-forward cache after the page went away: opened as at a start.
+  if (!p.store->isOpen()) {
+    try {
+      if (const std::string notice = p.store->reopen(); !notice.empty()) p.host->log().error(notice);
+    } catch (const std::exception& e) {
+      p.host->log().error(e.what());
+      emscripten_cancel_main_loop();
+      EM_ASM({ if (Module.onCannotStart) Module.onCannotStart(UTF8ToString($0)); }, e.what());
+      return;
+    }
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -195,8 +198,8 @@ void WebGame::frame() {
   p.router->frameDone();
   p.audio->update();
   // Every frame whose commit step wrote the file is written through to the browser's storage.
-  if (p.file && p.file->commits() != p.committed) {
-    p.committed = p.file->commits();
+  if (p.store->commits() != p.committed) {
+    p.committed = p.store->commits();
     syncStoreFolder();
   }
   const double spent = emscripten_get_now() - began;
@@ -233,7 +236,7 @@ void WebGame::visibility(bool hidden) {
       world.input().keyUp("Escape");
       p.router->frameDone();
     }
-    p.commitAndSync();
+    p.save(false);
     p.hidden = true;
     emscripten_pause_main_loop();
   } else {
@@ -243,7 +246,7 @@ void WebGame::visibility(bool hidden) {
   }
 }
 
-void WebGame::pageHide() { p_->commitAndSync(); }
+void WebGame::pageHide() { p_->save(true); }
 
 std::string WebGame::stateJson() const {
   const Parts& p = *p_;
@@ -259,7 +262,7 @@ std::string WebGame::stateJson() const {
   }
   out << "},\"dump\":"
       << jsonText(stateDump(world, *p.router)) << ",\"hidden\":" << (p.hidden ? "true" : "false")
-      << ",\"storeCommits\":" << (p.file ? p.file->commits() : -1) << ",\"logicMs\":" << p.logicMs
+      << ",\"storeCommits\":" << p.store->commits() << ",\"logicMs\":" << p.logicMs
       << ",\"renderMs\":" << p.renderMs << ",\"frameMs\":" << p.frameMs
       << ",\"rewardedReady\":" << (p.host->videoAds().isReady("rewardedVideo") ? "true" : "false") << "}";
   return out.str();

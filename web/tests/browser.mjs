@@ -25,6 +25,7 @@ export async function startBrowser(site) {
   return {
     browser, url,
     async close() {
+      if (process.env.MD_CPU_REPORT) console.log(`chromium's processes used ${processTreeCpu(browser.process().pid).toFixed(1)} CPU-seconds`);
       await browser.close();
       server.close();
       fs.rmSync(profile, {recursive: true, force: true});
@@ -49,4 +50,28 @@ export async function waitFirstFrame(page, timeout = 60000) {
   await page.waitForFunction(() => window.mdFirstFrameMs !== undefined || !document.getElementById('problem').hidden, {timeout});
   const problem = await page.$eval('#problem', (e) => (e.hidden ? '' : e.textContent));
   if (problem) throw new Error(problem);
+}
+
+// CPU-seconds of a process and everything below it that is still running, with what each
+// has reaped of its own children (Linux /proc; the benchmark and CI budget use it).
+function processTreeCpu(root) {
+  const parent = new Map(), cpu = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    } catch {
+      continue;  // ended meanwhile
+    }
+    const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parent.set(Number(pid), Number(f[1]));
+    cpu.set(Number(pid), (Number(f[11]) + Number(f[12]) + Number(f[13]) + Number(f[14])) / 100);
+  }
+  const inTree = (pid) => {
+    for (let p = pid; p > 1; p = parent.get(p)) if (p === root) return true;
+    return false;
+  };
+  let total = 0;
+  for (const [pid, t] of cpu) if (inTree(pid)) total += t;
+  return total;
 }

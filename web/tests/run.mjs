@@ -203,11 +203,11 @@ const tests = [
   ['a damaged progress file in the browser\'s storage gets the notice, and the game goes on', async (env) => {
     const g = await freshGame(env);
     const {page, fingers} = g;
-    await dismissTutorial(page, fingers);  // a first write, so the store is committed and synced
+    await dismissTutorial(page, fingers);  // a first write, committed and synced
     await storeSynced(page);
     // Damage a page of the stored file, keeping its header (it stays ours), as a disk would.
     await page.evaluate(async () => {
-      Module._md_web_page_hide();
+      Module._md_web_page_hide();  // as the page does when it goes away: a clean exit
       while (mdTest.storeSyncBusy()) await new Promise((r) => setTimeout(r, 50));
       // Every page after the first overwritten, as a failing disk would: the file header still
       // marks it as ours, but its tables are broken.
@@ -224,8 +224,10 @@ const tests = [
     const s = await waitFor(again.page, 'the main menu', (t) => t.scene === 0);
     const notice = again.messages.find((m) => /damaged progress store/.test(m.text));
     check(notice, `no notice of the damaged store; the console said:\n${again.messages.map((m) => m.text).join('\n')}`);
-    check(/\/store\/progress\.db: damaged progress store \(.*\); moved aside to \/store\/progress\.db\.damaged-/.test(notice.text),
+    // The page's goodbye before the damage was a clean exit: its copy is what the game goes on from.
+    check(/\/store\/progress\.db: damaged progress store \(.*\); moved aside to \/store\/progress\.db\.damaged-\S+; continuing from the copy kept at the last clean exit$/.test(notice.text),
       `the notice is not the documented one: ${notice.text}`);
+    check(!s.buttons['Tutorial/TutorialCard/TutorialOkButton'], 'the progress of the copy (the first-launch card closed) is lost');
     const files = await again.page.evaluate(() => Module.FS.readdir('/store'));
     check(files.some((f) => f.startsWith('progress.db.damaged-')), `the damaged file was not kept: ${files}`);
     check(s.buttons.FreeDriveButton, 'the menu is not playable after the notice');
