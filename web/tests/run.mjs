@@ -54,7 +54,7 @@ async function storeSynced(page) {
 }
 
 const tests = [
-  ['the page loads to the main menu, without console errors, in a picture that is not blank', async (env) => {
+  ['the page loads to the main menu, without console errors, in a picture that is not blank; the first tap goes fullscreen', async (env) => {
     const g = await freshGame(env);
     const firstFrame = await g.page.evaluate(() => window.mdFirstFrameMs);
     const s = await waitFor(g.page, 'the main menu', (t) => t.scene === 0 && t.texts.Title === 'MELON DRIVE');
@@ -65,6 +65,21 @@ const tests = [
     const canvas = await g.page.$eval('#canvas', (c) => [c.width, c.height]);
     check(canvas[0] === PHONE.width * 3 && canvas[1] === PHONE.height * 3, `canvas drawn at ${canvas}, not the pixel ratio`);
     check(s.buttons.FreeDriveButton && s.buttons.CarSelectionButton, 'the menu has no Free Drive or Garage button');
+    // The first tap: fullscreen, and sound the browser lets play.
+    await dismissTutorial(g.page, g.fingers);
+    await frames(g.page, 5);
+    const after = await g.page.evaluate(() => ({
+      fullscreen: !!document.fullscreenElement, sound: Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state}));
+    check(after.fullscreen, 'the first tap did not go fullscreen');
+    check(after.sound === 'running', `sound after the first tap: ${after.sound}`);
+    // A phone held upright is asked to turn; sideways again, the game is back at the pixel ratio.
+    await g.page.setViewport({...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false});
+    await frames(g.page, 5);
+    check(await g.page.$eval('#turn', (e) => getComputedStyle(e).display) !== 'none', 'no hint to turn the phone');
+    await screenshot(g.page, path.join(shots, 'portrait_hint.png'));
+    await g.page.setViewport(PHONE);
+    await frames(g.page, 5);
+    check(await g.page.$eval('#turn', (e) => getComputedStyle(e).display) === 'none', 'the turn hint stays when sideways');
     const errors = errorsOf(g.messages);
     check(errors.length === 0, `console errors:\n${errors.join('\n')}`);
     await g.context.close();
