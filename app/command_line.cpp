@@ -15,6 +15,7 @@
 #include "app/runner/runner.h"
 #include "app/runner/screen.h"
 #include "app/scene_contract.h"
+#include "platform/core/input_file.h"
 
 namespace app {
 
@@ -236,7 +237,13 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   if (command == componentsCmd) return componentReference(referenceCheck, out, err);
   if (command == contractCmd) return sceneContractDoc(contractCheck, out, err);
   if (command == demoCmd) {
-    demo.files = {dataDir() + "/scenes/demo.scn"};
+    const std::string demoFile = dataDir() + "/scenes/demo.scn";
+    // Shipped data is read only where it lies, never through a link leading out.
+    if (!md::liesInside(dataDir() + "/scenes", demoFile)) {
+      err << demoFile << ": not a file inside the scenes folder\n";
+      return kRunError;
+    }
+    demo.files = {demoFile};
     demo.transcript = true;
     return runScenarios(demo, out, err);
   }

@@ -1,7 +1,7 @@
 // Writes the fuzzers' dictionaries into a folder: the registered component types, their
 // fields and operations, the keys of the scene format, the scenario commands, and the
 // object names, tags and setting names of the shipped data.
-//   fuzz_dictionaries OUTDIR   ->   OUTDIR/scene_file.dict, scenario_script.dict, settings.dict
+//   fuzz_dictionaries OUTDIR   ->   OUTDIR/scene_file.dict, scenario_script.dict, settings.dict, ad_settings.dict, replay.dict
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -127,5 +127,12 @@ int main(int argc, char** argv) {
   write(outDir / "scene_file.dict", scene);
   write(outDir / "scenario_script.dict", script);
   write(outDir / "settings.dict", settings);
+  write(outDir / "ad_settings.dict", settings);
+  Words replay = {"melondrive replay 1", "screen", "read", "absent", "pointer", "down", "move", "up", "key",
+                  "frame", "0.016667", "1e39", "-0", "nan", "2147483648", "0000000000000000", "#"};
+  for (const char* k : {"W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "B", "C", "Escape", "F11", "Cash",
+                        "coin1", "tutorialshow"})
+    replay.insert(k);
+  write(outDir / "replay.dict", replay);
   return 0;
 }

@@ -3,14 +3,14 @@
 # and runs each for a bounded time, from the shipped files with a dictionary of the registered
 # names:   scripts/fuzz.sh [SECONDS] [TARGET...]
 # SECONDS defaults to 20 per target (what CI runs); a long hunt is `scripts/fuzz.sh 3600`.
-# Targets: scene_file scenario_script settings (default: all). FUZZ_TIMEOUT (default 30)
+# Targets: scene_file scenario_script settings ad_settings replay (default: all). FUZZ_TIMEOUT (default 30)
 # is the seconds one input may take. See docs/fuzzing.md.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene_file scenario_script settings)
+[ ${#targets[@]} -eq 0 ] && targets=(scene_file scenario_script settings ad_settings replay)
 # The same instrumented tree as the sanitizer tests of scripts/test.sh, so neither builds twice.
 dir="$root/build-sanitize"
 
@@ -37,7 +37,9 @@ for t in "${targets[@]}"; do
   echo "== fuzz $t for ${seconds} s =="
   # Inputs up to 1 MB, so that nesting and size limits are within reach; the repository's
   # past findings are read but never written to.
-  if ! "$dir/fuzz/fuzz_$t" "$corpus" "$root/fuzz/findings/$t" -dict="$dir/fuzz/dict/$t.dict" \
+  past=()
+  [ -d "$root/fuzz/findings/$t" ] && past=("$root/fuzz/findings/$t")
+  if ! "$dir/fuzz/fuzz_$t" "$corpus" "${past[@]}" -dict="$dir/fuzz/dict/$t.dict" \
       -max_len=1048576 -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 2>"$dir/fuzz/$t.log"; then
     echo "fuzz: $t found a fault; the input is in $findings/, the report in $dir/fuzz/$t.log" >&2

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,6 +24,7 @@
 #include "app/host/game_host.h"
 #include "app/host/run_log.h"
 #include "platform/audio/sdl_audio.h"
+#include "platform/core/output_file.h"
 #include "platform/input/pointer_router.h"
 #include "platform/render/renderer.h"
 #include "platform/store/sqlite_store.h"
@@ -71,6 +73,9 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   md::Settings settings;
   WindowOptions wo;
   try {
+    // Files it will write are checked before anything opens: never a device or a FIFO.
+    if (!options.stateFile.empty()) md::requireOutputFile(options.stateFile, "--state-file");
+    if (!options.recordPath.empty()) md::requireOutputFile(options.recordPath, "--record");
     settings = loadSettings(options.settingsPath);
     wo.fullscreen = flagSetting(settings, "display.fullscreen", false);
     wo.vsync = flagSetting(settings, "display.vsync", true);
@@ -108,14 +113,15 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   md::SdlAudio audio(frontLog);
   DesktopDevice device(frontLog, [&renderer] { renderer->shake(kShakeSeconds); });
 
-  std::unique_ptr<md::SqliteStore> file;
+  md::OpenedStore file;
   std::unique_ptr<ReplayRecorder> recorder;
   std::unique_ptr<md::TrackingStore> tracked;
   std::unique_ptr<GameHost> host;
   try {
-    file = std::make_unique<md::SqliteStore>(options.storePath.empty() ? md::defaultStorePath() : options.storePath);
+    // The same opening as every program's: a damaged file is moved aside and recovered.
+    file = openProgressStore(options.storePath);
     if (!options.recordPath.empty()) recorder = std::make_unique<ReplayRecorder>(options.recordPath, window->size());
-    tracked = std::make_unique<md::TrackingStore>(*file, [&recorder](const std::string& key, std::optional<int32_t> v) {
+    tracked = std::make_unique<md::TrackingStore>(*file.store, [&recorder](const std::string& key, std::optional<int32_t> v) {
       if (recorder) recorder->firstRead(key, v);
     });
     HostOptions ho;
@@ -123,6 +129,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     ho.settingsPath = options.settingsPath;
     ho.headless = false;
     ho.store = tracked.get();
+    ho.storeNotice = file.notice;
     ho.audio = &audio;
     ho.device = &device;
     host = std::make_unique<GameHost>(ho);
@@ -160,6 +167,20 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     return kGameCannotStart;
   }
 
+  // A replay that cannot be written is said at once, and the run ends with an exit code
+  // that says it; the game itself goes on.
+  bool replayLost = false;
+  auto recording = [&](const std::function<void()>& write) {
+    if (!recorder) return;
+    try {
+      write();
+    } catch (const std::exception& e) {
+      err << "melondrive: " << e.what() << "\n";
+      recorder.reset();
+      replayLost = true;
+    }
+  };
+
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
@@ -192,7 +213,7 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
     renderer->setHovered(router.hovered());
     host->frame(dt);
     router.frameDone();
-    if (recorder) recorder->frame(dt, worldHash(world, *tracked));
+    recording([&] { recorder->frame(dt, worldHash(world, *tracked)); });
     audio.update();
     window->swap();
     if (dumpRequested.exchange(false) && !writeStateDump(options.stateFile, world, router))
@@ -205,9 +226,10 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   }
   if (!options.stateFile.empty() && !writeStateDump(options.stateFile, world, router))
     err << "melondrive: the state dump cannot be written to " << options.stateFile << "\n";
+  recording([&] { recorder->finish(); });
   world.setRenderer(nullptr);
   host.reset();
-  return 0;
+  return replayLost ? kGameReplayLost : 0;
 }
 
 }  // namespace app

@@ -23,6 +23,9 @@ struct GameOptions {
 
 /// Exit code when the game cannot be shown: no display, no OpenGL 3.3, a bad file.
 inline constexpr int kGameCannotStart = 1;
+/// Exit code when the game ran but its replay (--record) could not be written whole: a
+/// failure, as every command tells one.
+inline constexpr int kGameReplayLost = 1;
 
 /// Runs the game until the window is closed; returns the exit code.
 int runGame(const GameOptions& options, std::ostream& out, std::ostream& err);

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -16,6 +18,9 @@
 #include "app/desktop/world_hash.h"
 #include "app/host/game_host.h"
 #include "platform/audio/sdl_audio.h"
+#include "platform/core/input_file.h"
+#include "platform/core/output_file.h"
+#include "platform/log/printable.h"
 #include "platform/input/pointer_router.h"
 #include "platform/render/renderer.h"
 #include "platform/store/memory_store.h"
@@ -43,11 +48,27 @@ bool readHash(const std::string& s, uint64_t& out) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
+// Text from the file as a message shows it: one line, no terminal controls, and short.
+std::string shown(const std::string& text) {
+  constexpr std::size_t kShown = 60;
+  if (text.size() <= kShown) return md::printable(text);
+  return md::printable(text.substr(0, kShown)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 }  // namespace
 
 Replay loadReplay(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw ReplayError(path + ": cannot be read");
+  std::string text;
+  try {
+    text = md::readInputFile(path, "replay", kMaxReplayBytes);
+  } catch (const md::InputError& e) {
+    throw ReplayError(e.what());
+  }
+  return parseReplay(path, text);
+}
+
+Replay parseReplay(const std::string& path, const std::string& text) {
+  std::istringstream in(text);
   Replay r;
   r.file = path;
   std::string line;
@@ -67,7 +88,7 @@ Replay loadReplay(const std::string& path) {
       int32_t value = 0;
       if (w.size() != (isRead ? 3u : 2u) || (isRead && !readInt(w[2], value)))
         fail(isRead ? "expected 'read KEY VALUE' with a 32-bit whole number" : "expected 'absent KEY'");
-      if (!keys.insert(w[1]).second) fail("key '" + w[1] + "' is given twice");
+      if (!keys.insert(w[1]).second) fail("key '" + shown(w[1]) + "' is given twice");
       r.reads.emplace_back(w[1], isRead ? std::optional<int32_t>(value) : std::nullopt);
       continue;
     }
@@ -76,8 +97,8 @@ Replay loadReplay(const std::string& path) {
       f.line = number;
       if (w.size() != 3) fail("expected 'frame SECONDS HASH'");
       if (!readFloat(w[1], f.frameTime) || !(f.frameTime > 0 && f.frameTime <= 1))
-        fail("frame time '" + w[1] + "' is not a number of seconds above 0 and at most 1");
-      if (!readHash(w[2], f.hash)) fail("hash '" + w[2] + "' is not 16 hexadecimal digits");
+        fail("frame time '" + shown(w[1]) + "' is not a number of seconds above 0 and at most 1");
+      if (!readHash(w[2], f.hash)) fail("hash '" + shown(w[2]) + "' is not 16 hexadecimal digits");
       f.input = std::move(pending);
       pending.clear();
       r.frames.push_back(std::move(f));
@@ -85,7 +106,7 @@ Replay loadReplay(const std::string& path) {
     }
     std::string why;
     const std::optional<InputLine> input = parseInputLine(line, why);
-    if (!input) fail("unknown line '" + line + "' (" + why + ")");
+    if (!input) fail("unknown line '" + shown(line) + "' (" + why + ")");
     if (input->kind == InputLine::Kind::Screen && !sized && r.frames.empty() && pending.empty()) r.screen = input->at;
     sized = sized || input->kind == InputLine::Kind::Screen;
     pending.push_back(*input);
@@ -94,8 +115,19 @@ Replay loadReplay(const std::string& path) {
   return r;
 }
 
-ReplayRecorder::ReplayRecorder(const std::string& path, md::Vec2 screen) : out_(path, std::ios::trunc), path_(path) {
-  if (!out_) throw std::runtime_error(path + ": cannot be written (--record)");
+namespace {
+
+// Refused before it is opened: a device or FIFO is never written to, nor waited on.
+const std::string& checkedOutput(const std::string& path) {
+  md::requireOutputFile(path, "--record");
+  return path;
+}
+
+}  // namespace
+
+ReplayRecorder::ReplayRecorder(const std::string& path, md::Vec2 screen)
+    : out_(checkedOutput(path), std::ios::trunc), path_(path) {
+  if (!out_) throw std::runtime_error(path + ": cannot be written (--record): " + std::strerror(errno));
   out_ << kReplayHeader << "\n";
   input({InputLine::Kind::Screen, "", false, 0, screen});
 }
@@ -111,8 +143,18 @@ void ReplayRecorder::firstRead(const std::string& key, std::optional<int32_t> va
 
 void ReplayRecorder::frame(float frameTime, uint64_t hash) {
   out_ << "frame " << floatText(frameTime) << " " << hashText(hash) << "\n";
-  out_.flush();
+  finish();
   ++frames_;
+}
+
+void ReplayRecorder::finish() {
+  errno = 0;
+  if (!out_.flush()) {
+    const int err = errno;
+    throw std::runtime_error(path_ + ": the replay cannot be written (--record)" +
+                             (err ? std::string(": ") + std::strerror(err) : std::string()) + "; it ends at frame " +
+                             std::to_string(frames_));
+  }
 }
 
 int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {

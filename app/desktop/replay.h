@@ -4,6 +4,7 @@
 // first frame that differs. The file format is in docs/replay.md.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -19,6 +20,8 @@ namespace app {
 
 /// First line of every replay file.
 inline constexpr const char* kReplayHeader = "melondrive replay 1";
+/// Largest replay file read (about ten hours of play).
+inline constexpr std::size_t kMaxReplayBytes = 64u << 20;
 
 /// A replay file that cannot be used: "FILE:LINE: reason".
 class ReplayError : public std::runtime_error {
@@ -45,19 +48,25 @@ struct Replay {
 
 /// Reads and checks a replay file; throws ReplayError naming the file and line.
 Replay loadReplay(const std::string& path);
+/// Checks replay `text` read from `path`; throws ReplayError naming the file and line.
+Replay parseReplay(const std::string& path, const std::string& text);
 
 /// Writes a replay as the game runs; every frame reaches the file at once, so a replay of
 /// a crash is kept up to the crash.
 class ReplayRecorder {
  public:
-  /// Creates (or replaces) the file; throws std::runtime_error naming it.
+  /// Creates (or replaces) the file, which must be a regular file or absent in a folder
+  /// that may be written; throws std::runtime_error naming it.
   ReplayRecorder(const std::string& path, md::Vec2 screen);
   /// Input fed before the next frame.
   void input(const InputLine& line);
   /// A store key the run read for the first time.
   void firstRead(const std::string& key, std::optional<int32_t> value);
-  /// A frame ran `frameTime` seconds and left the world with fingerprint `hash`.
+  /// A frame ran `frameTime` seconds and left the world with fingerprint `hash`; throws
+  /// std::runtime_error naming the file when what was written so far did not reach it.
   void frame(float frameTime, uint64_t hash);
+  /// Writes what is left; throws std::runtime_error naming the file when it did not reach it.
+  void finish();
   int frames() const { return frames_; }
 
  private:

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/core/audio.h"
+#include "platform/core/output_file.h"
 #include "platform/core/world.h"
 #include "platform/input/pointer_router.h"
 #include "platform/ui/button.h"
@@ -41,6 +42,8 @@ std::string stateDump(md::World& world, md::PointerRouter& router) {
 
 bool writeStateDump(const std::string& path, md::World& world, md::PointerRouter& router) {
   const std::string temporary = path + ".part";
+  // Never written into, nor renamed over, a device or FIFO.
+  if (!md::outputFileProblem(path).empty() || !md::specialFileKind(temporary).empty()) return false;
   {
     std::ofstream f(temporary, std::ios::trunc);
     if (!f) return false;

@@ -1,10 +1,14 @@
 #include "app/desktop/window.h"
 
 #include <SDL.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/core/input_file.h"
+#include "platform/render/image_file.h"
 
 namespace app {
 
@@ -21,6 +25,9 @@ Window::Window(const WindowOptions& options) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool driverAsked = asked && *asked;
   if (options.offscreen && !driverAsked) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // SDL would turn SIGINT and SIGTERM into quit events, which nobody reads off screen: the
+  // run could then not be stopped. Off screen they keep their ordinary meaning.
+  if (options.offscreen) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // With no display named, asking SDL would only have its drivers complain on the way to
   // the offscreen one: the player gets one line instead.
   auto named = [](const char* variable) {
@@ -69,19 +76,26 @@ Window::Window(const WindowOptions& options) {
 }
 
 void Window::setIcon(const std::string& path) {
-  int w = 0, h = 0, channels = 0;
-  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (!pixels) {
-    iconProblem_ = path + ": the window icon cannot be read: " + stbi_failure_reason();
+  // Read as every image of ours is: a regular file of bounded size, never a FIFO.
+  md::ImagePixels image;
+  try {
+    // The data folder's icons/ may be a link; the icon's own link stays within it.
+    if (!md::liesInside(std::filesystem::path(path).parent_path(), path))
+      throw std::runtime_error(path + ": not a file inside its folder");
+    image = md::loadImageFile(path);
+  } catch (const std::exception& e) {
+    std::string why = e.what();
+    if (why.rfind(path + ": ", 0) == 0) why.erase(0, path.size() + 2);
+    iconProblem_ = path + ": the window icon cannot be read: " + why;
     return;
   }
-  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
+                                                             image.width * 4, SDL_PIXELFORMAT_RGBA32)) {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   } else {
     iconProblem_ = path + ": the window icon cannot be shown: " + SDL_GetError();
   }
-  stbi_image_free(pixels);
 }
 
 Window::~Window() {

@@ -1,6 +1,7 @@
 #include "app/host/game_host.h"
 
 #include "game/register_game.h"
+#include "platform/core/input_file.h"
 #include "platform/device/desktop_device.h"
 #include "platform/physics/physics_world.h"
 #include "platform/register_platform.h"
@@ -12,12 +13,21 @@
 namespace app {
 
 md::Settings loadSettings(const std::string& overridePath) {
-  md::Settings settings = md::Settings::load(dataDir() + "/settings/default.json");
+  const std::string shipped = dataDir() + "/settings/default.json";
+  // The shipped file is read only where it lies, never through a link leading out.
+  if (!md::liesInside(dataDir() + "/settings", shipped))
+    throw md::InputError(shipped, "not a file inside the data folder's settings/");
+  md::Settings settings = md::Settings::load(shipped);
   if (!overridePath.empty()) settings.merge(md::Settings::load(overridePath));
   return settings;
 }
 
-GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.settingsPath)) {
+md::OpenedStore openProgressStore(const std::string& path, md::StoreWaits waits) {
+  return md::openStoreRecovering(path.empty() ? md::defaultStorePath() : path, waits);
+}
+
+GameHost::GameHost(const HostOptions& options)
+    : settings_(loadSettings(options.settingsPath)), storeNotice_(options.storeNotice) {
   md::registerPlatformTypes(registry_);
   game::registerGameTypes(registry_);
 
@@ -27,7 +37,7 @@ GameHost::GameHost(const HostOptions& options) : settings_(loadSettings(options.
       ownedStore_ = std::make_unique<md::MemoryStore>();
     } else {
       // A damaged file is moved aside and replaced; the line saying so is told at start().
-      md::OpenedStore opened = md::openStoreRecovering(options.storePath, options.storeWaits);
+      md::OpenedStore opened = openProgressStore(options.storePath, options.storeWaits);
       storeNotice_ = std::move(opened.notice);
       sqliteStore_ = opened.store.get();
       ownedStore_ = std::move(opened.store);

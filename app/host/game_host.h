@@ -19,6 +19,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/scene/scene_library.h"
 #include "platform/store/sqlite_store.h"
+#include "platform/store/store_recovery.h"
 
 namespace app {
 
@@ -29,6 +30,8 @@ struct HostOptions {
   bool headless = true;      ///< record device requests instead of acting on them
   /// A store kept by the caller to use instead of opening one (carries contents across restarts).
   md::PreferenceStore* store = nullptr;
+  /// The line telling how the caller's store file was recovered (openProgressStore), told at start().
+  std::string storeNotice;
   /// The sound output (the desktop's); null: a recording, silent one.
   md::Audio* audio = nullptr;
   /// The device services (the desktop's, shaking the view); null: as `headless` says.
@@ -91,6 +94,10 @@ class GameHost {
   std::unique_ptr<md::SceneLibrary> scenes_;
   std::unique_ptr<md::World> world_;
 };
+
+/// Opens the progress file at `path` (the player's own when empty) the one way every
+/// program does: checked, and recovered when damaged (docs/store-file.md). Throws StoreError.
+md::OpenedStore openProgressStore(const std::string& path, md::StoreWaits waits = {});
 
 /// The settings of a run: `<dataDir>/settings/default.json`, then `overridePath` when not empty.
 md::Settings loadSettings(const std::string& overridePath);

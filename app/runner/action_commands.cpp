@@ -7,6 +7,8 @@
 #include "app/runner/conditions.h"
 #include "app/runner/field_values.h"
 #include "app/runner/values.h"
+#include "platform/core/world_size.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/button.h"
 #include "platform/vehicle/vehicle_ai.h"
@@ -25,6 +27,14 @@ md::Component& componentOfType(Session& s, const std::string& arg, const md::Typ
   md::Component* c = o.get(type);
   if (!c) throw ScriptError(describeObject(arg, o) + " carries no " + type.name());
   return *c;
+}
+
+// A place is a jump: what rides the object arrives at rest with it.
+void placeAt(Session& s, md::SceneObject& o, const md::Vec3& p) {
+  if (md::PhysicsWorld* physics = md::PhysicsWorld::in(s.world()))
+    physics->teleport(o, p);
+  else
+    o.setPosition(p);
 }
 
 Run parseStore(const Args& a) {
@@ -116,11 +126,12 @@ Run parsePlace(const Args& a) {
     const std::string other = a[2];
     return [arg, other](Session& s) {
       md::SceneObject& target = s.object(other);
-      s.object(arg).setPosition(target.position());
+      placeAt(s, s.object(arg), target.position());
     };
   }
   const md::Vec3 p = vec3At(a, 1);
-  return [arg, p](Session& s) { s.object(arg).setPosition(p); };
+  if (!md::withinWorld(p)) throw ScriptError(md::beyondWorld(p));
+  return [arg, p](Session& s) { placeAt(s, s.object(arg), p); };
 }
 
 Run parseRotate(const Args& a) {

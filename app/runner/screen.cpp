@@ -6,6 +6,7 @@
 
 #include "app/desktop/window.h"
 #include "app/host/game_host.h"
+#include "platform/core/output_file.h"
 #include "platform/render/renderer.h"
 
 namespace app {
@@ -46,6 +47,8 @@ Rgb Screen::pixel(int x, int y) const {
 }
 
 void Screen::save(const std::string& path) const {
+  const std::string problem = md::outputFileProblem(path);
+  if (!problem.empty()) throw std::runtime_error("screenshot " + path + " cannot be written: " + problem);
   if (pixels_.empty() || !stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4))
     throw std::runtime_error("screenshot " + path + " cannot be written");
 }

@@ -25,10 +25,9 @@ constexpr float kImpactScale = 30;
 // An impact below this reduced speed (m/s) leaves the view alone.
 constexpr float kImpactThreshold = 5;
 constexpr float kMaxWobble = 10;  // largest wobble phase, radians
-// Degenerate positions for the top view's smoothing: squared length below this.
-constexpr float kNearOrigin = 1e-10f;
-
-bool nearOrigin(const Vec3& v) { return glm::dot(v, v) < kNearOrigin; }
+// A point at the world origin is a point like any other (a vehicle may stop there); only a
+// position that is not a number or infinite is degenerate for the top view's smoothing.
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 std::string cameraModeName(CameraMode mode) {
@@ -379,14 +378,14 @@ void SwipeCamera::OccludeRay(const Vec3& targetFollow) {
 Vec3 SwipeCamera::SmoothApproach(const Vec3& pastPosition, const Vec3& pastTargetPosition, const Vec3& targetPosition,
                                  float delta) const {
   const Vec3 here = object().position();
-  if (world().time().timeScale == 0 || !std::isfinite(delta) || delta == 0 || nearOrigin(pastPosition) ||
-      nearOrigin(pastTargetPosition) || nearOrigin(targetPosition))
+  if (world().time().timeScale == 0 || !std::isfinite(delta) || delta == 0 || !finite(pastPosition) ||
+      !finite(pastTargetPosition) || !finite(targetPosition))
     return here;
   const float t = world().time().deltaTime * delta + 0.00001f;
   const Vec3 v = (targetPosition - pastTargetPosition) / t;
   const Vec3 f = pastPosition - pastTargetPosition + v;
   const Vec3 r = targetPosition - v + f * std::exp(-t);
-  return nearOrigin(r) ? here : r;
+  return finite(r) ? r : here;
 }
 
 void SwipeCamera::OnPlayerVehicleCollision(md::PlayerVehicle& /*vehicle*/, const md::Collision& collision) {

@@ -25,6 +25,7 @@ enum Hook : uint32_t {
   kHookStart = 1u << 0,
   kHookUpdate = 1u << 1,
   kHookLateUpdate = 1u << 2,
+  kHookBeforePhysics = 1u << 3,
 };
 
 class Component {
@@ -60,6 +61,9 @@ class Component {
   virtual void onEnable() {}
   virtual void onDisable() {}
   virtual void onStart() {}
+  /// Every frame before the physics step (the player's controls: read in the frame they
+  /// are pressed, they act in that frame's steps).
+  virtual void onBeforePhysics() {}
   virtual void onUpdate() {}
   virtual void onLateUpdate() {}
   virtual void onTriggerEnter(Collider& /*other*/) {}
@@ -87,6 +91,7 @@ class Component {
   uint32_t typePos_ = 0;       // positions in the world's lists of its type and of its hooks
   uint32_t updatePos_ = 0;
   uint32_t latePos_ = 0;
+  uint32_t beforePhysicsPos_ = 0;
   uint32_t routineCount_ = 0;  // timed steps owned and not yet ended
   bool enabled_ = true;
   bool live_ = false;     // onEnable called and not yet matched by onDisable

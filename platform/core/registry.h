@@ -136,6 +136,7 @@ constexpr uint32_t hooksOf() {
   if constexpr (!std::is_same_v<decltype(&T::onStart), void (Component::*)()>) h |= kHookStart;
   if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) h |= kHookUpdate;
   if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) h |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onBeforePhysics), void (Component::*)()>) h |= kHookBeforePhysics;
   return h;
 }
 

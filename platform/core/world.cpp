@@ -96,6 +96,9 @@ void World::frame(float unscaledDelta) {
   // 3. Before-first-frame steps of components switched on since the last frame.
   runStarts();
 
+  // 3a. Before-physics steps: the player's controls are read for this frame's steps.
+  runHookList<&Component::onBeforePhysics>(beforePhysicsList_, "onBeforePhysics");
+
   // 4. Physics: fixed steps, each with its vehicle actions and its contact reports.
   if (physics_) {
     try {
@@ -343,6 +346,7 @@ void World::create(Component& c) {
   byType_[c.type_].push(&c);
   if (c.type_->hooks() & kHookUpdate) updateList_.push(&c);
   if (c.type_->hooks() & kHookLateUpdate) lateList_.push(&c);
+  if (c.type_->hooks() & kHookBeforePhysics) beforePhysicsList_.push(&c);
   guarded(c, "onCreate", [&c] { c.onCreate(); });
   refresh(c);
 }
@@ -502,6 +506,7 @@ void World::destroyNow(std::vector<SceneObject*> roots) {
       byType_.at(c->type_).erase(c);
       if (c->type_->hooks() & kHookUpdate) updateList_.erase(c);
       if (c->type_->hooks() & kHookLateUpdate) lateList_.erase(c);
+      if (c->type_->hooks() & kHookBeforePhysics) beforePhysicsList_.erase(c);
       c->created_ = false;
     }
     unindex(byName_, o->name_, *o);
@@ -529,6 +534,7 @@ void World::squeezeLists() {
   objects_.compactIfSparse();
   updateList_.compactIfSparse();
   lateList_.compactIfSparse();
+  beforePhysicsList_.compactIfSparse();
   for (auto& [type, list] : byType_) list.compactIfSparse();
 }
 

@@ -253,6 +253,7 @@ class World {
   std::vector<Component*> startQueue_;
   LiveList<Component, &Component::updatePos_> updateList_;
   LiveList<Component, &Component::latePos_> lateList_;
+  LiveList<Component, &Component::beforePhysicsPos_> beforePhysicsList_;
   int walking_ = 0;  // hook lists being walked by index: no compaction meanwhile
   std::vector<std::unique_ptr<RoutineState>> routines_;
   std::vector<SceneObject*> pendingRemoval_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/world_size.h"
 #include "platform/physics/bullet_math.h"
 
 namespace md {
@@ -12,6 +13,7 @@ void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
   t.field("size", &BoxCollider::size).doc("edge lengths along the object's axes, metres, each above 0");
   t.validate([](const BoxCollider& c) -> std::string {
     if (!(c.size.x > 0 && c.size.y > 0 && c.size.z > 0)) return "field 'size' must be above 0 on every axis";
+    if (!withinWorld(c.size * 0.5f)) return "field 'size': half of it, " + beyondWorld(c.size * 0.5f);
     return checkCommon(c);
   });
 }

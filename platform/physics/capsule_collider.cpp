@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/world_size.h"
 #include "platform/physics/bullet_math.h"
 
 namespace md {
@@ -14,6 +15,9 @@ void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
   t.validate([](const CapsuleCollider& c) -> std::string {
     if (!(c.radius > 0)) return "field 'radius' must be above 0";
     if (!(c.height > 0)) return "field 'height' must be above 0";
+    if (!withinWorld({c.radius, c.height * 0.5f, 0}))
+      return "fields 'radius' and 'height': the capsule reaches beyond the world's size, " +
+             std::to_string(static_cast<int>(kWorldSize)) + " m";
     return checkCommon(c);
   });
 }

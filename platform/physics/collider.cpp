@@ -1,6 +1,7 @@
 #include "platform/physics/collider.h"
 
 #include "platform/core/object.h"
+#include "platform/core/world_size.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -9,6 +10,7 @@ namespace md {
 
 std::string Collider::checkCommon(const Collider& c) {
   if (c.layer < 0 || c.layer > 31) return "field 'layer' must be 0 to 31";
+  if (!withinWorld(c.center)) return "field 'center': " + beyondWorld(c.center);
   return {};
 }
 

@@ -81,7 +81,70 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   std::vector<ColliderEntry*> found;
 };
 
+bool isBox(const ColliderEntry& e) { return e.shape->getShapeType() == BOX_SHAPE_PROXYTYPE; }
+
+// Whether two boxes overlap, by their fifteen separating axes: exact where Bullet's box-box
+// test, which prefers face axes, misses boxes crossing edge to edge by centimetres.
+bool boxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
+  const btMatrix3x3& ra = ta.getBasis();
+  const btMatrix3x3& rb = tb.getBasis();
+  const btVector3 d = tb.getOrigin() - ta.getOrigin();
+  auto separated = [&](btVector3 axis) {
+    const btScalar length = axis.length();
+    if (length < btScalar(1e-6)) return false;  // parallel edges: the face axes decide
+    axis /= length;
+    btScalar reach = 0;
+    for (int i = 0; i < 3; ++i) {
+      reach += ha[i] * btFabs(ra.getColumn(i).dot(axis));
+      reach += hb[i] * btFabs(rb.getColumn(i).dot(axis));
+    }
+    return btFabs(d.dot(axis)) >= reach;
+  };
+  for (int i = 0; i < 3; ++i) {
+    if (separated(ra.getColumn(i)) || separated(rb.getColumn(i))) return false;
+    for (int j = 0; j < 3; ++j)
+      if (separated(ra.getColumn(i).cross(rb.getColumn(j)))) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void PhysicsWorld::Impl::exactBoxes(const ColliderEntry& trigger, const btCollisionObject* other,
+                                    std::vector<ColliderEntry*>& found) const {
+  const btTransform tt = trigger.own->getWorldTransform();
+  const btVector3 th = static_cast<const btBoxShape*>(trigger.shape.get())->getHalfExtentsWithMargin();
+  btVector3 tlo, thi;
+  trigger.shape->getAabb(tt, tlo, thi);
+  auto judge = [&](ColliderEntry* e, const btTransform& pose) {
+    if (!e || !isBox(*e) || e == &trigger) return;
+    btVector3 lo, hi;
+    e->shape->getAabb(pose, lo, hi);
+    const bool overlap = TestAabbAgainstAabb2(tlo, thi, lo, hi) &&
+                         boxesOverlap(tt, th, pose, static_cast<const btBoxShape*>(e->shape.get())->getHalfExtentsWithMargin());
+    auto at = std::find(found.begin(), found.end(), e);
+    if (overlap && at == found.end()) found.push_back(e);
+    if (!overlap && at != found.end()) found.erase(at);
+  };
+  const auto handle = static_cast<uint32_t>(other->getUserIndex2());
+  switch (other->getUserIndex()) {
+    case kTriggerObject:
+    case kSolidObject:
+      if (ColliderEntry* e = collider(handle)) judge(e, other->getWorldTransform());
+      break;
+    case kBodyObject:
+      if (const BodyEntry* b = body(handle))
+        for (uint32_t h : b->solids)
+          if (ColliderEntry* e = collider(h)) judge(e, other->getWorldTransform() * e->pose);
+      break;
+    case kCellObject:
+      if (handle < cells.size())
+        for (uint32_t h : cells[handle].children)
+          if (ColliderEntry* e = collider(h)) judge(e, e->pose);
+      break;
+    default: break;
+  }
+}
 
 ColliderEntry* PhysicsWorld::Impl::entryOf(const btCollisionObject* object, int childIndex) const {
   const btCollisionShape* shape = object->getCollisionShape();
@@ -150,7 +213,11 @@ std::vector<std::pair<PairKey, std::array<Side, 2>>> PhysicsWorld::Impl::findTri
     // Tested again only when a side moved or changed since the last test.
     if (c.testedAt == 0 || stampOf(c.trigger) >= c.testedAt || stampOf(c.other) >= c.testedAt) {
       OverlapCollector overlaps(*this, c.trigger);
-      dynamics->contactPairTest(c.trigger, c.other, overlaps);
+      // Bullet's box-and-ball test, asked with the box first, finds no depth for a ball
+      // whose centre lies inside the box: a ball standing alone goes first.
+      const bool ballFirst = c.other->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+      dynamics->contactPairTest(ballFirst ? c.other : c.trigger, ballFirst ? c.trigger : c.other, overlaps);
+      if (const ColliderEntry* t = collider(c.triggerHandle); t && isBox(*t)) exactBoxes(*t, c.other, overlaps.found);
       c.found.clear();
       for (ColliderEntry* e : overlaps.found) c.found.push_back(sideOf(*e));
       c.testedAt = tick + 1;
@@ -258,6 +325,13 @@ void PhysicsWorld::Impl::sweepTouching() {
 }
 
 // -- reports ------------------------------------------------------------------------------------
+//
+// A step's reports, in stages read top to bottom: the last step's trigger contacts are diffed
+// against this step's into ends, begins and stays; the solid begins become a collision report
+// for each side; then everything is told in order (ends owed since the last step, ends,
+// begins, stays, collisions), each report checked against its receiver as its turn comes.
+// Trigger reports go to hearers (Hearers): one begin, one stay a step and one end per entity,
+// however many colliders carry the contact, so a finish pays once for a car of three boxes.
 
 namespace {
 
@@ -266,10 +340,17 @@ enum class Kind { Begin, Stay, End };
 struct TriggerReport {
   Kind kind;
   PairKey key;
-  int side;         // 0: told to key.a, 1: told to key.b
+  int side;          // 0: told to key.a, 1: told to key.b
   Side receiver;
-  Collider* other;  // valid for the whole step: nothing is freed while reports go out
-  ObjectRef body;   // the receiver's rigid-body object, when on an ancestor
+  Collider* other;   // valid for the whole step: nothing is freed while reports go out
+  ObjectRef body;    // the receiver's rigid-body object, when on an ancestor
+  Hearers who;       // the receiver's hearers
+  uint64_t partner;  // the entity they hear
+  bool ahead = false;  // a begin counted ahead in its hearers' beginsAhead
+};
+
+struct TriggerReports {
+  std::vector<TriggerReport> ends, begins, stays;
 };
 
 struct CollisionReport {
@@ -278,113 +359,263 @@ struct CollisionReport {
   Collision collision;
 };
 
-}  // namespace
+using Impl = PhysicsWorld::Impl;
+using TriggerPairs = std::vector<std::pair<PairKey, std::array<Side, 2>>>;
 
-void PhysicsWorld::Impl::report(const std::vector<std::pair<PairKey, std::array<Side, 2>>>& pairs,
-                                const std::vector<SolidBegin>& solids) {
-  auto colliderOf = [&](const Side& s) { return collider(s)->collider; };
-  auto bodyObjectOf = [&](const Side& s) {
-    const BodyEntry* b = body(collider(s)->body);
-    return b ? ObjectRef(&b->body->object()) : ObjectRef();
-  };
-  auto velocityOf = [&](const Side& s) {
-    const BodyEntry* b = body(collider(s)->body);
-    return b && b->reportStamp == steps ? b->reportVelocity : Vec3(0, 0, 0);
-  };
+ObjectRef bodyObjectOf(const Impl& m, const Side& s) {
+  const BodyEntry* b = m.body(m.collider(s)->body);
+  return b ? ObjectRef(&b->body->object()) : ObjectRef();
+}
 
-  // Trigger contacts: the last step's set against this one's, both sorted.
-  std::vector<TriggerReport> ends, begins, stays;
+// Stage 1: the last step's trigger contacts against this step's, both sorted by key.
+TriggerReports diffTriggerContacts(Impl& m, const TriggerPairs& pairs) {
+  auto colliderOf = [&](const Side& s) { return m.collider(s)->collider; };
+  TriggerReports out;
+  auto add = [&](std::vector<TriggerReport>& list, Kind kind, const TriggerContact& t, int s) {
+    list.push_back({kind, t.key, s, t.side[s], colliderOf(t.side[1 - s]), t.bodyObject[s], t.who[s], t.who[1 - s].entity});
+  };
   std::vector<TriggerContact> next;
   next.reserve(pairs.size());
-  auto prev = contacts.begin();
+  auto prev = m.contacts.begin();
   auto now = pairs.begin();
-  while (prev != contacts.end() || now != pairs.end()) {
-    if (now == pairs.end() || (prev != contacts.end() && prev->key < now->first)) {
+  while (prev != m.contacts.end() || now != pairs.end()) {
+    if (now == pairs.end() || (prev != m.contacts.end() && prev->key < now->first)) {
       for (int s = 0; s < 2; ++s)
-        if (prev->begun[s])
-          ends.push_back({Kind::End, prev->key, s, prev->side[s], colliderOf(prev->side[1 - s]), prev->bodyObject[s]});
-      for (const Side& side : prev->side) --collider(side)->contacts;
+        if (prev->begun[s]) add(out.ends, Kind::End, *prev, s);
+      for (const Side& side : prev->side) --m.collider(side)->contacts;
       ++prev;
-    } else if (prev == contacts.end() || now->first < prev->key) {
+    } else if (prev == m.contacts.end() || now->first < prev->key) {
       TriggerContact t;
       t.key = now->first;
       for (int s = 0; s < 2; ++s) {
         t.side[s] = now->second[static_cast<std::size_t>(s)];
-        t.bodyObject[s] = bodyObjectOf(t.side[s]);
-        ++collider(t.side[s])->contacts;
+        t.bodyObject[s] = bodyObjectOf(m, t.side[s]);
+        t.who[s] = m.hearersOf(t.side[s]);
+        ++m.collider(t.side[s])->contacts;
       }
-      for (int s = 0; s < 2; ++s)
-        begins.push_back({Kind::Begin, t.key, s, t.side[s], colliderOf(t.side[1 - s]), t.bodyObject[s]});
+      for (int s = 0; s < 2; ++s) add(out.begins, Kind::Begin, t, s);
       next.push_back(std::move(t));
       ++now;
     } else {
       for (int s = 0; s < 2; ++s)
-        if (prev->begun[s])
-          stays.push_back({Kind::Stay, prev->key, s, prev->side[s], colliderOf(prev->side[1 - s]), prev->bodyObject[s]});
+        if (prev->begun[s]) add(out.stays, Kind::Stay, *prev, s);
       next.push_back(std::move(*prev));
       ++prev;
       ++now;
     }
   }
-  contacts = std::move(next);
+  m.contacts = std::move(next);
+  return out;
+}
 
-  // Solid contacts: only the ones that begin at this step are told.
-  std::vector<CollisionReport> collisions;
-  for (const SolidBegin& sb : solids) {
+// Stage 2: each solid contact that begins at this step, as each side hears it.
+std::vector<CollisionReport> collisionReports(const Impl& m, const std::vector<Impl::SolidBegin>& solids) {
+  auto velocityOf = [&](const Side& s) {
+    const BodyEntry* b = m.body(m.collider(s)->body);
+    return b && b->reportStamp == m.steps ? b->reportVelocity : Vec3(0, 0, 0);
+  };
+  std::vector<CollisionReport> out;
+  for (const Impl::SolidBegin& sb : solids) {
     const Vec3 va = velocityOf(sb.side[0]), vb = velocityOf(sb.side[1]);
-    CollisionReport toA{sb.side[0], bodyObjectOf(sb.side[0]), Collision{colliderOf(sb.side[1]), vb - va, sb.contacts}};
-    CollisionReport toB{sb.side[1], bodyObjectOf(sb.side[1]), Collision{colliderOf(sb.side[0]), va - vb, sb.contacts}};
+    Collider* a = m.collider(sb.side[0])->collider;
+    Collider* b = m.collider(sb.side[1])->collider;
+    CollisionReport toA{sb.side[0], bodyObjectOf(m, sb.side[0]), Collision{b, vb - va, sb.contacts}};
+    CollisionReport toB{sb.side[1], bodyObjectOf(m, sb.side[1]), Collision{a, va - vb, sb.contacts}};
     for (ContactPoint& cp : toB.collision.contacts) cp.normal = -cp.normal;
-    collisions.push_back(std::move(toA));
-    collisions.push_back(std::move(toB));
+    out.push_back(std::move(toA));
+    out.push_back(std::move(toB));
   }
+  return out;
+}
 
-  // Told in order: ends owed since the last step, ends, begins, stays, collisions. Before
-  // each report the receiver is checked again, since any hook may hide or switch things
-  // off; a begin or stay from a partner no longer active is not told at all.
-  auto receiver = [&](const Side& s) -> Collider* {
-    ColliderEntry* e = collider(s);
-    if (!e) return nullptr;
-    Collider* c = e->collider;
-    return c->isLive() && c->enabled() && shown(c->object(), false) ? c : nullptr;
+// The receiving collider of a report, if it still hears: any hook may hide or switch
+// things off while reports go out.
+Collider* receiverOf(const Impl& m, const Side& s, bool excludeDoomed) {
+  ColliderEntry* e = m.collider(s);
+  if (!e) return nullptr;
+  Collider* c = e->collider;
+  return c->isLive() && c->enabled() && shown(c->object(), excludeDoomed) ? c : nullptr;
+}
+
+bool active(const Collider& c) { return c.isLive() && shown(c.object(), false); }
+
+// Counts a report for both hearers of a side (`decide` says what each hears: a Kind, or
+// -1 for nothing), then tells those it lets hear: the collider's own object, and the body's
+// while shown.
+template <class Decide>
+void tellHearers(Impl& m, Collider& c, const ObjectRef& body, const Hearers& who, bool excludeDoomed,
+                 Decide&& decide, Collider& other) {
+  const int toOwn = decide(who.own);
+  const int toBody = who.body ? decide(who.body) : -1;
+  if (!(c.isLive() && c.enabled() && shown(c.object(), excludeDoomed))) return;
+  auto tell = [&](SceneObject& o, int kind) {
+    switch (static_cast<Kind>(kind)) {
+      case Kind::Begin: tellObject(m.world, o, "onTriggerEnter", [&](Component& x) { x.onTriggerEnter(other); }); break;
+      case Kind::Stay: tellObject(m.world, o, "onTriggerStay", [&](Component& x) { x.onTriggerStay(other); }); break;
+      case Kind::End: tellObject(m.world, o, "onTriggerExit", [&](Component& x) { x.onTriggerExit(other); }); break;
+    }
   };
-  auto active = [](const Collider& c) { return c.isLive() && shown(c.object(), false); };
-  auto tellSide = [&](Collider& c, const ObjectRef& body, const char* hook, auto&& fn) {
-    tellObject(world, c.object(), hook, fn);
-    SceneObject* b = body.get();
-    if (b && b != &c.object() && shown(*b, false)) tellObject(world, *b, hook, fn);
+  if (toOwn >= 0) tell(c.object(), toOwn);
+  SceneObject* b = body.get();
+  if (toBody >= 0 && b && b != &c.object() && shown(*b, excludeDoomed)) tell(*b, toBody);
+}
+
+int heard(bool yes, Kind kind) { return yes ? static_cast<int>(kind) : -1; }
+
+}  // namespace
+
+Hearers PhysicsWorld::Impl::hearersOf(const Side& s) const {
+  const ColliderEntry* e = collider(s);
+  Hearers h;
+  h.own = e->collider->object().serial();
+  h.entity = h.own;
+  if (const BodyEntry* b = body(e->body)) {
+    h.entity = b->body->object().serial();
+    if (h.entity != h.own) h.body = h.entity;
+  }
+  return h;
+}
+
+int PhysicsWorld::Impl::objectBegins(uint64_t hearer, uint64_t entity) {
+  ObjectContact& o = objectContacts[{hearer, entity}];
+  if (++o.live > 1) return -1;
+  if (o.handedOver != steps) return static_cast<int>(Kind::Begin);
+  // Its last contact ended in this step as this one began: the object never left.
+  if (o.stayStep == steps) return -1;
+  o.stayStep = steps;
+  return static_cast<int>(Kind::Stay);
+}
+
+bool PhysicsWorld::Impl::objectStays(uint64_t hearer, uint64_t entity) {
+  auto it = objectContacts.find({hearer, entity});
+  if (it == objectContacts.end() || it->second.live == 0 || it->second.stayStep == steps) return false;
+  it->second.stayStep = steps;
+  return true;
+}
+
+bool PhysicsWorld::Impl::objectEnds(uint64_t hearer, uint64_t entity) {
+  auto it = objectContacts.find({hearer, entity});
+  if (it == objectContacts.end() || it->second.live == 0) return false;  // nobody heard it begin
+  if (--it->second.live > 0) return false;
+  if (it->second.beginsAhead > 0) {
+    it->second.handedOver = steps;  // another of its contacts begins later in this step
+    return false;
+  }
+  objectContacts.erase(it);
+  return true;
+}
+
+void PhysicsWorld::Impl::dropEnds(const Hearers& who, uint64_t entity) { silentEnds.emplace_back(who, entity); }
+
+void PhysicsWorld::Impl::recountObjectContacts() {
+  objectContacts.clear();
+  auto count = [&](const Hearers& who, uint64_t entity) {
+    ++objectContacts[{who.own, entity}].live;
+    if (who.body) ++objectContacts[{who.body, entity}].live;
   };
+  for (const TriggerContact& t : contacts)
+    for (int s = 0; s < 2; ++s)
+      if (t.begun[s]) count(t.who[s], t.who[1 - s].entity);
+  for (const PendingEnd& p : pendingEnds) count(p.who, p.partner);
+  for (const auto& [who, entity] : silentEnds) count(who, entity);
+}
 
-  std::vector<PendingEnd> owed;
-  owed.swap(pendingEnds);
-  deliverEnds(owed, false);
+namespace {
 
+// Stage 3: this step's begins are counted ahead, so that an object whose contact passes from
+// one of its colliders to another within the step hears a stay, not an end and a begin;
+// then the ends of sides that left since the last step are counted, unheard.
+void countAhead(Impl& m, TriggerReports& triggers) {
+  if (m.objectContacts.size() > 4 * (m.contacts.size() + m.pendingEnds.size() + m.silentEnds.size()) + 64)
+    m.recountObjectContacts();
+  for (TriggerReport& r : triggers.begins) {
+    if (!receiverOf(m, r.receiver, false) || !active(*r.other)) continue;
+    r.ahead = true;
+    ++m.objectContacts[{r.who.own, r.partner}].beginsAhead;
+    if (r.who.body) ++m.objectContacts[{r.who.body, r.partner}].beginsAhead;
+  }
+  std::vector<std::pair<Hearers, uint64_t>> silent;
+  silent.swap(m.silentEnds);
+  for (const auto& [who, entity] : silent) {
+    m.objectEnds(who.own, entity);
+    if (who.body) m.objectEnds(who.body, entity);
+  }
+}
+
+// Stage 5: ends. A receiver gone quiet hears none, and its hearers count it so.
+void tellEnds(Impl& m, const std::vector<TriggerReport>& ends) {
   for (const TriggerReport& r : ends) {
-    if (Collider* c = receiver(r.receiver))
-      tellSide(*c, r.body, "onTriggerExit", [&](Component& x) { x.onTriggerExit(*r.other); });
+    Collider* c = receiverOf(m, r.receiver, false);
+    if (!c) {
+      m.objectEnds(r.who.own, r.partner);
+      if (r.who.body) m.objectEnds(r.who.body, r.partner);
+      continue;
+    }
+    tellHearers(m, *c, r.body, r.who, false, [&](uint64_t h) { return heard(m.objectEnds(h, r.partner), Kind::End); },
+                *r.other);
   }
+}
+
+// Stage 6: begins. One from a partner gone quiet during these reports is never begun on
+// this side.
+void tellBegins(Impl& m, const std::vector<TriggerReport>& begins) {
   for (const TriggerReport& r : begins) {
-    Collider* c = receiver(r.receiver);
-    if (!c || !active(*r.other)) continue;  // gone quiet during this step's reports: never begun on this side
-    auto it = std::lower_bound(contacts.begin(), contacts.end(), r.key,
+    if (r.ahead) {
+      --m.objectContacts[{r.who.own, r.partner}].beginsAhead;
+      if (r.who.body) --m.objectContacts[{r.who.body, r.partner}].beginsAhead;
+    }
+    Collider* c = receiverOf(m, r.receiver, false);
+    if (!c || !active(*r.other)) continue;
+    auto it = std::lower_bound(m.contacts.begin(), m.contacts.end(), r.key,
                                [](const TriggerContact& t, const PairKey& k) { return t.key < k; });
-    if (it != contacts.end() && it->key == r.key) {
+    if (it != m.contacts.end() && it->key == r.key) {
       it->begun[r.side] = true;
     } else {
       // The partner left and came back during these reports; this side still hears the
       // begin, and its end follows at the next step.
-      pendingEnds.push_back({r.receiver, ComponentRef<Collider>(r.other), r.body});
+      m.pendingEnds.push_back({r.receiver, ComponentRef<Collider>(r.other), r.body, r.who, r.partner});
     }
-    tellSide(*c, r.body, "onTriggerEnter", [&](Component& x) { x.onTriggerEnter(*r.other); });
+    tellHearers(m, *c, r.body, r.who, false, [&](uint64_t h) { return m.objectBegins(h, r.partner); }, *r.other);
   }
+}
+
+// Stage 7: stays.
+void tellStays(Impl& m, const std::vector<TriggerReport>& stays) {
   for (const TriggerReport& r : stays) {
-    if (Collider* c = receiver(r.receiver); c && active(*r.other))
-      tellSide(*c, r.body, "onTriggerStay", [&](Component& x) { x.onTriggerStay(*r.other); });
+    Collider* c = receiverOf(m, r.receiver, false);
+    if (!c || !active(*r.other)) continue;
+    tellHearers(m, *c, r.body, r.who, false, [&](uint64_t h) { return heard(m.objectStays(h, r.partner), Kind::Stay); },
+                *r.other);
   }
+}
+
+// Stage 8: collision begins, to each side's colliders (not counted by object: each carries
+// its own contact points).
+void tellCollisions(Impl& m, const std::vector<CollisionReport>& collisions) {
   for (const CollisionReport& r : collisions) {
-    if (Collider* c = receiver(r.receiver); c && active(*r.collision.other))
-      tellSide(*c, r.body, "onCollisionEnter", [&](Component& x) { x.onCollisionEnter(r.collision); });
+    Collider* c = receiverOf(m, r.receiver, false);
+    if (!c || !active(*r.collision.other)) continue;
+    auto fn = [&](Component& x) { x.onCollisionEnter(r.collision); };
+    tellObject(m.world, c->object(), "onCollisionEnter", fn);
+    SceneObject* b = r.body.get();
+    if (b && b != &c->object() && shown(*b, false)) tellObject(m.world, *b, "onCollisionEnter", fn);
   }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::report(const TriggerPairs& pairs, const std::vector<SolidBegin>& solids) {
+  TriggerReports triggers = diffTriggerContacts(*this, pairs);
+  const std::vector<CollisionReport> collisions = collisionReports(*this, solids);
+  countAhead(*this, triggers);
+  // Stage 4: ends owed since the last step.
+  std::vector<PendingEnd> owed;
+  owed.swap(pendingEnds);
+  deliverEnds(owed, false);
+  tellEnds(*this, triggers.ends);
+  tellBegins(*this, triggers.begins);
+  tellStays(*this, triggers.stays);
+  tellCollisions(*this, collisions);
 }
 
 void PhysicsWorld::Impl::leave(ColliderEntry& e, bool removing) {
@@ -395,13 +626,20 @@ void PhysicsWorld::Impl::leave(ColliderEntry& e, bool removing) {
       if (t.key.a != e.order && t.key.b != e.order) continue;
       const int partner = t.key.a == e.order ? 1 : 0;
       if (ColliderEntry* p = collider(t.side[partner])) --p->contacts;
-      if (t.begun[partner]) ends.push_back({t.side[partner], ComponentRef<Collider>(leaver), t.bodyObject[partner]});
+      if (t.begun[partner])
+        ends.push_back({t.side[partner], ComponentRef<Collider>(leaver), t.bodyObject[partner], t.who[partner],
+                        t.who[1 - partner].entity});
+      // The side that leaves hears no end.
+      if (t.begun[1 - partner]) dropEnds(t.who[1 - partner], t.who[partner].entity);
     }
     std::erase_if(contacts, [&](const TriggerContact& t) { return t.key.a == e.order || t.key.b == e.order; });
     e.contacts = 0;
   }
-  if (!pendingEnds.empty())
+  if (!pendingEnds.empty()) {
+    for (const PendingEnd& p : pendingEnds)
+      if (p.receiver.order == e.order) dropEnds(p.who, p.partner);
     std::erase_if(pendingEnds, [&](const PendingEnd& p) { return p.receiver.order == e.order; });
+  }
 
   if (removing) {
     // Its memory goes before the next step: ends it is still owed as the partner go with it,
@@ -420,15 +658,14 @@ void PhysicsWorld::Impl::leave(ColliderEntry& e, bool removing) {
 void PhysicsWorld::Impl::deliverEnds(const std::vector<PendingEnd>& ends, bool excludeDoomed) {
   for (const PendingEnd& p : ends) {
     Collider* other = p.other.get();
-    if (!other) continue;
     ColliderEntry* e = collider(p.receiver);
-    if (!e) continue;
-    Collider& c = *e->collider;
-    if (!c.isLive() || !c.enabled() || !shown(c.object(), excludeDoomed)) continue;
-    auto fn = [other](Component& x) { x.onTriggerExit(*other); };
-    tellObject(world, c.object(), "onTriggerExit", fn);
-    SceneObject* b = p.receiverBody.get();
-    if (b && b != &c.object() && shown(*b, excludeDoomed)) tellObject(world, *b, "onTriggerExit", fn);
+    if (!other || !e) {
+      objectEnds(p.who.own, p.partner);
+      if (p.who.body) objectEnds(p.who.body, p.partner);
+      continue;
+    }
+    tellHearers(*this, *e->collider, p.receiverBody, p.who, excludeDoomed,
+                [&](uint64_t h) { return heard(objectEnds(h, p.partner), Kind::End); }, *other);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/fault.h"
 #include "platform/core/input_file.h"
+#include "platform/core/world_size.h"
 #include "platform/physics/bullet_math.h"
 
 namespace md {
@@ -31,6 +32,8 @@ void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
   t.doc("at least 4 points [x, y, z] in the object\'s axes; the shape is their convex hull (default: a unit cube\'s corners)");
   t.validate([](const MeshCollider& c) -> std::string {
     if (c.vertices.size() < 4) return "field 'vertices' needs at least 4 points";
+    for (std::size_t i = 0; i < c.vertices.size(); ++i)
+      if (!withinWorld(c.vertices[i])) return "point " + std::to_string(i) + " of field 'vertices': " + beyondWorld(c.vertices[i]);
     return checkCommon(c);
   });
 }

@@ -85,6 +85,8 @@ struct BodyEntry {
   bool queuedForSync = false;
   Vec3 lastPos{0, 0, 0};     // the object's pose when last in step with the body
   Quat lastRot = identity();
+  btTransform riding = btTransform::getIdentity();  // a kinematic body's pose in its carrier's, from local poses
+  uint64_t jumpedRound = 0;  // sync round in which game code last moved it
   Vec3 pushedVelocity{0, 0, 0};  // the component's velocity when last given to Bullet
   bool pushedGravity = true;
   Vec3 reportVelocity{0, 0, 0};  // the velocity collision reports of this step use
@@ -130,12 +132,22 @@ struct Side {
   uint64_t order = 0;
 };
 
+/// Who hears one side of a trigger contact, by object serial: the collider's own object and,
+/// when the collider belongs to a rigid body above it, the body's object (0: none). `entity`
+/// is what the side is to the other side's hearers: its body's object, or its own without
+/// one. Hearers hear one begin, one stay a step and one end per entity they meet, however
+/// many colliders of either carry the contact.
+struct Hearers {
+  uint64_t own = 0, body = 0, entity = 0;
+};
+
 /// A lasting trigger contact. Sides are fixed when it begins: side 0 is `a`, side 1 is `b`.
 struct TriggerContact {
   PairKey key;
   Side side[2];
-  bool begun[2] = {false, false};  // that side has heard the begin
+  bool begun[2] = {false, false};  // that side has heard the begin (and counts in objectContacts)
   ObjectRef bodyObject[2];         // the object of the rigid body each collider belonged to
+  Hearers who[2];
 };
 
 /// An end owed to a side whose partner left between steps.
@@ -143,6 +155,16 @@ struct PendingEnd {
   Side receiver;
   ComponentRef<Collider> other;  // the partner that left; empty once it is gone
   ObjectRef receiverBody;
+  Hearers who;           // the receiving side's hearers
+  uint64_t partner = 0;  // the entity they heard
+};
+
+/// The collider contacts between one hearer and one entity: begun and not yet ended.
+struct ObjectContact {
+  int live = 0;
+  int beginsAhead = 0;        // begins of this step's reports still to come
+  uint64_t stayStep = 0;      // the step whose stay it has told
+  uint64_t handedOver = 0;    // step at which its last contact ended as another began
 };
 
 /// A broadphase pair with a trigger on at least one side, and what its exact test found.
@@ -205,6 +227,8 @@ struct PhysicsWorld::Impl {
   std::vector<ObjectRef> reparentedRoots;
   std::vector<SceneObject*> moved;     // scratch for followed objects that moved
   bool detectionStale = true;          // Bullet's contacts no longer match the poses
+  uint64_t syncRound = 0;              // passes over the moved objects so far
+  std::vector<ObjectRef> teleports;    // objects teleported since the last pass
 
   // Stepping state.
   std::vector<uint32_t> awake;          // bodies Bullet moved in this step
@@ -216,6 +240,8 @@ struct PhysicsWorld::Impl {
   std::unordered_map<uint64_t, uint32_t> candidateAt;  // packed proxy ids -> index
   std::vector<TriggerContact> contacts;                // sorted by key
   std::vector<PendingEnd> pendingEnds;
+  std::unordered_map<PairKey, ObjectContact, PairKeyHash> objectContacts;  // (hearer, entity) serials
+  std::vector<std::pair<Hearers, uint64_t>> silentEnds;  // ends of sides that left, counted at the next report
   std::unordered_map<PairKey, Touch, PairKeyHash> touching;  // solid pairs seen touching
   std::vector<PairKey> touchedLastStep;
   std::size_t leftSinceSweep = 0;
@@ -256,6 +282,12 @@ struct PhysicsWorld::Impl {
   void syncMoved();
   void syncCells();
   void followMoved(SceneObject& o);
+  /// The nearest body above a body's object (what it rides), or null.
+  BodyEntry* carrierOf(const BodyEntry& b) const;
+  /// A kinematic body's pose in its carrier's frame, composed from local poses.
+  btTransform ridingPose(const BodyEntry& b, const BodyEntry* carrier) const;
+  /// Whether a kinematic body moved by game code only rode along or was teleported.
+  bool jumpedWithCarrier(const BodyEntry& b, const BodyEntry* carrier, const btTransform& riding) const;
   void step();
   void writeBack();
 
@@ -267,14 +299,30 @@ struct PhysicsWorld::Impl {
   void pairAdded(btBroadphaseProxy* p0, btBroadphaseProxy* p1);
   void pairRemoved(btBroadphaseProxy* p0, btBroadphaseProxy* p1);
   std::vector<std::pair<PairKey, std::array<Side, 2>>> findTriggerPairs();
+  /// Judges again, exactly, each box of `other` against a box trigger (Bullet's box-box
+  /// test misses some edge-to-edge overlaps).
+  void exactBoxes(const ColliderEntry& trigger, const btCollisionObject* other, std::vector<ColliderEntry*>& found) const;
   struct SolidBegin {
     PairKey key;
     Side side[2];
     std::vector<ContactPoint> contacts;
   };
   std::vector<SolidBegin> findSolidBegins();
+  /// Reports one step's contacts (contact_reports.cpp gives the stages).
   void report(const std::vector<std::pair<PairKey, std::array<Side, 2>>>& triggerPairs,
               const std::vector<SolidBegin>& solids);
+  Hearers hearersOf(const Side& s) const;
+  /// What `hearer` hears of a collider contact with `entity` that begins: a begin for the
+  /// first, a stay when it takes over from one that ended in this step, else nothing (0).
+  int objectBegins(uint64_t hearer, uint64_t entity);
+  /// True for the first stay of `hearer` with `entity` in this step.
+  bool objectStays(uint64_t hearer, uint64_t entity);
+  /// Counts a collider contact between them ended: true for the last, with none to take over.
+  bool objectEnds(uint64_t hearer, uint64_t entity);
+  /// Ends nobody hears (the hearing side left), counted at the next report.
+  void dropEnds(const Hearers& who, uint64_t entity);
+  /// Counts the hearers' contacts again from the collider contacts, when stale ones pile up.
+  void recountObjectContacts();
   /// Ends the trigger contacts of a collider that left: told now when it is being removed,
   /// dropped when the whole scene goes, owed until the next step otherwise.
   void leave(ColliderEntry& e, bool removing);
@@ -290,6 +338,14 @@ struct PhysicsWorld::Impl {
 class PhysicsWorld::Impl::Dispatcher : public btCollisionDispatcher {
  public:
   explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) { setNearCallback(near); }
+
+  // Bullet's shape tests find nothing between two sides that are both asleep or static (a
+  // trigger always is to Bullet): a trigger shown over a parked car, or riding a car over
+  // static scenery, would never overlap. Its exact test is the physics' own request.
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (a->getUserIndex() == kTriggerObject || b->getUserIndex() == kTriggerObject) return true;
+    return btCollisionDispatcher::needsCollision(a, b);
+  }
 
  private:
   static void near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {

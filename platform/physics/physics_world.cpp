@@ -47,8 +47,14 @@ bool childShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
 }
 
 uint64_t cellKey(const btVector3& centre) {
+  // 21 bits an axis number the cells. What lies past them (only ever far beyond the world's
+  // size) shares the outermost cell, and a position that is not a number shares cell 0: no
+  // value an integer cannot hold is ever converted.
+  static constexpr double kLast = (1 << 20) - 1;
   auto axis = [](btScalar v) {
-    return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / PhysicsWorld::kCellSize)) & 0x1fffff);
+    double cell = std::floor(static_cast<double>(v) / PhysicsWorld::kCellSize);
+    cell = std::isnan(cell) ? 0 : std::clamp(cell, -kLast - 1, kLast);
+    return static_cast<uint64_t>(static_cast<int64_t>(cell)) & 0x1fffff;
   };
   return axis(centre.x()) << 42 | axis(centre.y()) << 21 | axis(centre.z());
 }
@@ -250,6 +256,7 @@ void PhysicsWorld::addBody(RigidBody& b) {
   be.pushedVelocity = b.velocity_;
   be.pushedGravity = b.useGravity_;
   be.reportVelocity = b.velocity_;
+  be.riding = m.ridingPose(be, m.carrierOf(be));
   m.bodies[be.handle] = std::move(entry);
   b.physicsId_ = be.handle + 1;
   m.followObject(b.object(), be.handle, kNone);
@@ -624,9 +631,41 @@ void PhysicsWorld::Impl::syncBody(BodyEntry& b) {
 }
 
 void PhysicsWorld::Impl::syncMoved() {
+  ++syncRound;
   moved.clear();
   PhysicsWorld::takeMoved(world, moved);
   for (SceneObject* o : moved) followMoved(*o);
+  teleports.clear();
+}
+
+BodyEntry* PhysicsWorld::Impl::carrierOf(const BodyEntry& b) const {
+  for (const SceneObject* o = b.body->object().parent(); o; o = o->parent())
+    for (const auto& comp : o->components())
+      if (auto* r = dynamic_cast<const RigidBody*>(comp.get()); r && r->physicsId_) return body(r->physicsId_ - 1);
+  return nullptr;
+}
+
+btTransform PhysicsWorld::Impl::ridingPose(const BodyEntry& b, const BodyEntry* carrier) const {
+  btTransform pose = btTransform::getIdentity();
+  if (!carrier) return pose;
+  const SceneObject& top = carrier->body->object();
+  for (const SceneObject* o = &b.body->object(); o && o != &top; o = o->parent()) pose = localPose(*o) * pose;
+  return pose;
+}
+
+bool PhysicsWorld::Impl::jumpedWithCarrier(const BodyEntry& b, const BodyEntry* carrier, const btTransform& riding) const {
+  const SceneObject& o = b.body->object();
+  for (const ObjectRef& r : teleports)
+    if (const SceneObject* root = r.get(); root && o.isDescendantOf(*root)) return true;
+  if (!carrier || !(riding == b.riding)) return false;
+  // The carrier jumped in this pass: moved by game code, seen before or after this body.
+  const SceneObject& co = carrier->body->object();
+  return carrier->jumpedRound == syncRound || co.position() != carrier->lastPos || co.rotation() != carrier->lastRot;
+}
+
+void PhysicsWorld::teleport(SceneObject& object, const Vec3& position) {
+  object.setPosition(position);
+  impl_->teleports.emplace_back(&object);
 }
 
 void PhysicsWorld::Impl::followMoved(SceneObject& o) {
@@ -640,11 +679,33 @@ void PhysicsWorld::Impl::followMoved(SceneObject& o) {
       // Moved by game code: teleported there, drawn where it lands rather than swept to.
       b->lastPos = pos;
       b->lastRot = rot;
+      b->jumpedRound = syncRound;
       const btTransform pose = poseBt(pos, rot);
       b->motion.pose = pose;
       b->rb->setWorldTransform(pose);
-      // A kinematic body's velocity comes from this move; anything else is teleported.
-      if (!b->kinematic) b->rb->setInterpolationWorldTransform(pose);
+      // A kinematic body's velocity comes from this move, unless it only rode along with a
+      // jump; anything else is teleported.
+      if (!b->kinematic) {
+        b->rb->setInterpolationWorldTransform(pose);
+      } else {
+        const BodyEntry* carrier = carrierOf(*b);
+        const btTransform riding = ridingPose(*b, carrier);
+        if (jumpedWithCarrier(*b, carrier, riding)) {
+          // Where the carrier's own velocity had it a step ago: at rest relative to it.
+          btTransform before = pose;
+          if (carrier) {
+            const SceneObject& co = carrier->body->object();
+            const btTransform carrierPose = poseBt(co.position(), co.rotation());
+            btTransform carrierBefore;
+            btTransformUtil::integrateTransform(carrierPose, -carrier->rb->getLinearVelocity(),
+                                                -carrier->rb->getAngularVelocity(), PhysicsWorld::kFixedStep,
+                                                carrierBefore);
+            before = carrierBefore * carrierPose.inverse() * pose;
+          }
+          b->rb->setInterpolationWorldTransform(before);
+        }
+        b->riding = riding;
+      }
       b->body->previousPosition_ = pos;
       b->body->previousRotation_ = rot;
       b->rb->activate(true);

@@ -15,9 +15,27 @@
 // no longer active when its turn comes within the step's reports: a coin hidden by its first
 // report takes no part in the rest.
 //
+// One object, one contact: each object of a side hears one trigger begin, one stay a step
+// and one end per object it meets (the other collider's body's object, or its own without a
+// body), however many colliders carry the contact. A finish crossed by a car of three
+// colliders hears one begin, naming the collider that arrived first, and one end, naming the
+// one that left last; a contact that passes from one collider of an object to another
+// within a step is a stay. Collision begins are told per collider pair.
+//
+// Overlaps are exact for boxes and balls: boxes by their separating axes (Bullet's own test
+// misses some that cross edge to edge), a lone ball against a box ball first (Bullet's other
+// order finds no depth for a ball centred inside the box), and two sides at rest are tested
+// as readily as moving ones.
+//
 // Layers: each collider is on one of 32 layers, and a layer-pair table says which layers'
 // colliders meet. Colliders on layers that do not meet neither push each other nor report
 // contacts. Every pair meets until a scene says otherwise (the PhysicsLayers component).
+//
+// Moves by game code: a body whose object game code moved between steps jumps there (drawn
+// where it lands). A dynamic body keeps its velocity. A kinematic body takes the velocity of
+// its move, as a lift does, except when it only rode along: moved with the body it rides
+// (its pose relative to that body unchanged), or teleported (PhysicsWorld::teleport), it
+// arrives at rest relative to that body, so the walls of a reset vehicle fling nothing.
 //
 // Costs: a step does work for what moves (awake bodies, what rides on them, objects moved by
 // game code) and for the trigger pairs Bullet's broadphase finds near them; static colliders
@@ -93,6 +111,10 @@ class PhysicsWorld : public PhysicsSystem {
   /// others add there keep Bullet's own treatment; the user indexes of rigid bodies and of
   /// this world's objects belong to the physics.
   btDiscreteDynamicsWorld& bulletWorld() const;
+  /// Moves `object` to world `position` as a jump rather than a motion (the runner's place):
+  /// kinematic bodies at and below it arrive at rest relative to the body they ride (at
+  /// rest when they ride none), so they fling nothing; dynamic bodies keep their velocity.
+  void teleport(SceneObject& object, const Vec3& position);
   /// Physics steps run so far.
   int stepsTaken() const;
   /// The nearest collider on the segment whose layer bit is in `layerMask`, triggers included.

@@ -4,6 +4,7 @@
 
 #include "platform/core/fault.h"
 #include "platform/core/object.h"
+#include "platform/core/world_size.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/rigid_body.h"
 
@@ -68,6 +69,8 @@ void TriangleMeshCollider::describe(TypeBuilder<TriangleMeshCollider>& t) {
     for (const SceneObject* o = &c.object(); o; o = o->parent())
       if (const auto* body = o->get<RigidBody>(); body && !body->isKinematic)
         return "a triangle mesh stands still, but '" + o->path() + "' carries a moving RigidBody";
+    for (std::size_t i = 0; i < c.vertices.size(); ++i)
+      if (!withinWorld(c.vertices[i])) return "point " + std::to_string(i) + " of field 'vertices': " + beyondWorld(c.vertices[i]);
     return checkCommon(c);
   });
 }

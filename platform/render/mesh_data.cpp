@@ -1,9 +1,11 @@
 #include "platform/render/mesh_data.h"
 
+#include "platform/core/input_file.h"
+
 #include <cmath>
-#include <fstream>
 #include <glm/gtc/constants.hpp>
 #include <sstream>
+#include <new>
 #include <stdexcept>
 #include <tiny_obj_loader.h>
 
@@ -144,9 +146,35 @@ MeshData primitiveMesh(const std::string& shape) {
   throw std::invalid_argument("unknown shape '" + shape + "'");
 }
 
-MeshData loadObjMesh(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path + ": cannot be read");
+namespace {
+
+// Refuses a face with more corners than kMaxFaceCorners, naming its line, before the file
+// is triangulated (which takes time growing with the square of a face's corners).
+void refuseLargeFaces(const std::string& path, const std::string& text) {
+  std::size_t line = 1;
+  for (std::size_t at = 0; at < text.size(); ++line) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::size_t i = at;
+    while (i < end && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i + 1 < end && text[i] == 'f' && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
+      std::size_t corners = 0;
+      bool inWord = false;
+      for (std::size_t k = i + 1; k < end; ++k) {
+        const bool space = text[k] == ' ' || text[k] == '\t' || text[k] == '\r';
+        if (!space && !inWord) ++corners;
+        inWord = !space;
+      }
+      if (corners > kMaxFaceCorners)
+        throw std::runtime_error(path + ":" + std::to_string(line) + ": a face with " + std::to_string(corners) +
+                                 " corners, more than " + std::to_string(kMaxFaceCorners));
+    }
+    at = end + 1;
+  }
+}
+
+MeshData objTriangles(const std::string& path, const std::string& text) {
+  std::istringstream in(text);
   tinyobj::attrib_t attrib;
   std::vector<tinyobj::shape_t> shapes;
   std::vector<tinyobj::material_t> materials;
@@ -187,6 +215,30 @@ MeshData loadObjMesh(const std::string& path) {
       throw std::runtime_error(path + ": a vertex is not a finite number");
   if (m.indices.empty()) throw std::runtime_error(path + ": holds no triangles");
   return m;
+}
+
+}  // namespace
+
+MeshData parseObjMesh(const std::string& path, const std::string& text) {
+  refuseLargeFaces(path, text);
+  try {
+    return objTriangles(path, text);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(path + ": not enough memory to load the model");
+  }
+}
+
+MeshData loadObjMesh(const std::string& path) {
+  std::string text;
+  try {
+    text = readInputFile(path, "model", kMaxModelBytes);
+  } catch (const InputError& e) {
+    // Said as a model's trouble has always been said: "<path>: cannot be read[: why]".
+    const std::string& why = e.reason();
+    const auto colon = why.find(": ");
+    throw std::runtime_error(path + ": cannot be read" + (colon == std::string::npos ? "" : why.substr(colon)));
+  }
+  return parseObjMesh(path, text);
 }
 
 }  // namespace md

@@ -2,6 +2,7 @@
 // Triangles wind counter-clockwise seen from outside ((b - a) x (c - a) points outwards).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,9 +26,17 @@ struct MeshData {
 /// its height each) or "plane" (the square y = 0, facing up). Throws on an unknown name.
 MeshData primitiveMesh(const std::string& shape);
 
+/// Largest model file read.
+inline constexpr std::size_t kMaxModelBytes = 16u << 20;
+/// Most corners a model's face may have (one with more is refused).
+inline constexpr std::size_t kMaxFaceCorners = 64;
+
 /// Reads an OBJ file in the game's axes (x right, y up, z forward), faces counter-clockwise
 /// seen from outside; triangulated, normals computed where the file gives none. Throws
-/// std::runtime_error naming the file and the reason, e.g. a missing file or no triangles.
+/// std::runtime_error naming the file and the reason: not a regular file of at most
+/// kMaxModelBytes, a face of more than kMaxFaceCorners corners, no triangles, ...
 MeshData loadObjMesh(const std::string& path);
+/// loadObjMesh on `text` already read from `path`.
+MeshData parseObjMesh(const std::string& path, const std::string& text);
 
 }  // namespace md

@@ -6,18 +6,20 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <filesystem>
 #include <map>
 #include <set>
-#include <stb_image.h>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/core/input_file.h"
 #include "platform/log/debug_log.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/font.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_program.h"
+#include "platform/render/image_file.h"
 #include "platform/render/mesh_data.h"
 #include "platform/ui/button.h"
 #include "platform/ui/panel.h"
@@ -271,7 +273,12 @@ struct Renderer::Impl {
     if (auto it = meshes.find(name); it != meshes.end()) return it->second;
     if (failedModels.count(name)) return meshes.at("box");
     try {
-      return meshes.emplace(name, upload(loadObjMesh(dataDir + "/" + name))).first->second;
+      const std::string path = dataDir + "/" + name;
+      // Read only where its own folder is (models/, which may itself be a link), never
+      // through a link of the file's own leading elsewhere.
+      if (!liesInside(std::filesystem::path(path).parent_path(), path))
+        throw std::runtime_error(path + ": not a file inside its folder of the data folder");
+      return meshes.emplace(name, upload(loadObjMesh(path))).first->second;
     } catch (const std::exception& e) {
       failedModels.insert(name);
       log.error(std::string("MeshRenderer: ") + e.what() + "; drawn as a box");
@@ -282,21 +289,25 @@ struct Renderer::Impl {
   GLuint imageFor(const std::string& name, DebugLog& log) {
     if (auto it = images.find(name); it != images.end()) return it->second;
     const std::string path = dataDir + "/images/" + name;
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ImagePixels image;
     GLuint tex = 0;
-    if (!pixels) {
-      log.error("Panel: image " + path + " cannot be read: " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
-    } else {
+    try {
+      if (!liesInside(dataDir + "/images", path)) throw std::runtime_error(path + ": not a file inside the data folder's images/");
+      image = loadImageFile(path);
+    } catch (const std::exception& e) {
+      std::string why = e.what();
+      if (why.rfind(path + ": ", 0) == 0) why.erase(0, path.size() + 2);
+      log.error("Panel: image " + path + " cannot be read: " + why);
+    }
+    if (!image.rgba.empty()) {
       glGenTextures(1, &tex);
       glBindTexture(GL_TEXTURE_2D, tex);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      stbi_image_free(pixels);
     }
     images[name] = tex;
     return tex;

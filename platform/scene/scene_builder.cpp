@@ -1,6 +1,7 @@
 #include "platform/scene/scene_builder.h"
 
 #include "platform/core/fault.h"
+#include "platform/core/world_size.h"
 
 namespace md {
 
@@ -52,6 +53,9 @@ SceneObject& SceneBuilder::build(const ObjectDesc& desc, SceneObject* parent, in
   o.setActive(desc.active);
   o.setLocalPosition(desc.position);
   o.setLocalRotation(euler(desc.rotation));
+  // Each position is within the world's size; their sum down a hierarchy must be too.
+  if (const Vec3 at = o.position(); !withinWorld(at))
+    throw LoadError(where_ + ": object '" + o.path() + "', field 'position': in the world at " + beyondWorld(at));
   built_.add(o);
   for (int s = scope; s != -1; s = scopes_[static_cast<std::size_t>(s)].outer)
     scopes_[static_cast<std::size_t>(s)].names.add(o);

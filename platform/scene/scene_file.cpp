@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/core/fault.h"
+#include "platform/core/world_size.h"
 #include "platform/core/input_file.h"
 #include "platform/scene/scene_builder.h"
 
@@ -264,6 +265,8 @@ class Parser {
       if (const json* bad = beyondFloat(v))
         throw LoadError(where + ", field '" + key + "': " + outOfRange(*bad, FieldKind::Float));
       (key == "position" ? d.position : d.rotation) = toVec3(v);
+      if (key == "position" && !withinWorld(d.position))
+        throw LoadError(where + ", field 'position': " + beyondWorld(d.position));
     } else {
       return false;
     }

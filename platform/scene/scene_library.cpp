@@ -16,6 +16,9 @@ namespace md {
 
 SceneLibrary::SceneLibrary(std::string dir) : dir_(std::move(dir)) {
   const std::string path = dir_ + "/build.json";
+  // A link is followed only to a file inside the folder: one that leads elsewhere (to a
+  // file the program has no business reading) is refused before a byte of it is read.
+  if (!liesInside(dir_, path)) throw LoadError(path + ": not a file inside the scenes folder");
   const nlohmann::json j = readJsonFile(path, "the scene list", kMaxDataFileBytes);
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     throw LoadError(path + ": expected {\"scenes\": [\"file.json\", ...]}");

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,11 +17,24 @@
 #include <limits>
 #include <optional>
 
+#include "platform/core/output_file.h"
 #include "platform/log/printable.h"
 
 namespace fs = std::filesystem;
 
 namespace md {
+
+namespace {
+
+void (*gFileStepHook)() = nullptr;
+
+}  // namespace
+
+void setFileStepHook(void (*hook)()) { gFileStepHook = hook; }
+
+void fileStep() {
+  if (gFileStepHook) gFileStepHook();
+}
 
 namespace {
 
@@ -70,7 +84,49 @@ std::string errnoText(int err) { return std::strerror(err); }
 bool isWriteRefusal(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
 void removeCompanions(const std::string& path) {
-  for (const char* suffix : kCompanions) ::unlink((path + suffix).c_str());
+  for (const char* suffix : kCompanions) {
+    const std::string companion = path + suffix;
+    if (::access(companion.c_str(), F_OK) != 0) continue;
+    fileStep();
+    ::unlink(companion.c_str());
+  }
+}
+
+// What the file's own header says, read byte for byte: SQLite may stop before it gets to
+// read it from a damaged file, and whether the file is ours decides between recovering it
+// and leaving it alone. user_version sits at byte 60, application_id at 68, big-endian;
+// bytes 18 and 19 are the format versions needed to write and to read the file.
+struct RawHeader {
+  bool ours = false;
+  int writeFormat = 0, readFormat = 0;
+};
+
+RawHeader rawHeader(const std::string& path) {
+  Descriptor d{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  unsigned char header[72];
+  if (d.fd < 0 || ::pread(d.fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) return {};
+  auto field = [&](int at) {
+    return static_cast<uint32_t>(header[at]) << 24 | static_cast<uint32_t>(header[at + 1]) << 16 |
+           static_cast<uint32_t>(header[at + 2]) << 8 | static_cast<uint32_t>(header[at + 3]);
+  };
+  RawHeader h;
+  h.ours = field(60) == static_cast<uint32_t>(kStoreFileVersion) && field(68) == static_cast<uint32_t>(kStoreApplicationId);
+  h.writeFormat = header[18];
+  h.readFormat = header[19];
+  return h;
+}
+
+// Trouble that lies with the machine rather than in the file: a busy lock, no memory, an
+// I/O error, no permission. Any other complaint about a file of ours is damage.
+bool environmental(int code) {
+  switch (code) {
+    case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_NOMEM: case SQLITE_IOERR: case SQLITE_CANTOPEN:
+    case SQLITE_PERM: case SQLITE_FULL: case SQLITE_READONLY: case SQLITE_INTERRUPT: case SQLITE_AUTH:
+    case SQLITE_PROTOCOL: case SQLITE_ABORT:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Makes a rename or link in `folder` survive a power cut.
@@ -121,12 +177,14 @@ struct RollbackNeeded {};
 
 std::optional<Values> readChecked(const std::string& path) {
   Connection c;
-  bool ours = false;  // from here on, trouble means damage rather than a foreign file
+  // Once the file is known to be ours, trouble in it means damage rather than a foreign file.
+  const RawHeader header = rawHeader(path);
+  bool ours = header.ours;
   auto reason = [&](const char* what) -> StoreError {
     const int code = sqlite3_errcode(c.db);
     if (sqlite3_extended_errcode(c.db) == SQLITE_READONLY_ROLLBACK) throw RollbackNeeded{};
     const std::string detail = std::string(what) + ": " + sqlite3_errmsg(c.db);
-    if (ours && (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)) return StoreError(path, damaged(detail), Kind::Damaged);
+    if (ours && !environmental(code)) return StoreError(path, damaged(detail), Kind::Damaged);
     if (code == SQLITE_NOTADB) return StoreError(path, foreign("not an SQLite database"), Kind::Foreign);
     return StoreError(path, detail);
   };
@@ -150,6 +208,12 @@ std::optional<Values> readChecked(const std::string& path) {
     throw StoreError(path, foreign("unknown file version " + std::to_string(version)), Kind::Foreign);
   ours = true;
   auto refuse = [&](const std::string& detail) { return StoreError(path, damaged(detail), Kind::Damaged); };
+  // SQLite quietly reads a file it may not write when these say a later format: every
+  // commit of the run would then fail.
+  auto knownFormat = [](int v) { return v == 1 || v == 2; };
+  if (header.ours && (!knownFormat(header.writeFormat) || !knownFormat(header.readFormat)))
+    throw refuse("file format versions " + std::to_string(header.writeFormat) + "/" +
+                 std::to_string(header.readFormat) + " in the header");
 
   {
     // Every page, every index entry against its row: a damaged key index would otherwise
@@ -271,7 +335,17 @@ std::unordered_map<std::string, int32_t> readStoreFile(const std::string& path) 
 
 namespace {
 
-void createStoreFile(const std::string& path, const std::function<void(sqlite3*, const std::string&)>& fill) {
+// The same file under two names (a hard link).
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// With `damagedAside` empty, builds a store where none stands; otherwise replaces the
+// damaged file that also has that name aside (or stands nowhere), and nothing else.
+void createStoreFile(const std::string& path, const std::function<void(sqlite3*, const std::string&)>& fill,
+                     const std::string& damagedAside = "") {
+  const bool replace = !damagedAside.empty();
   // Built whole under a name of its own and then put in place in one step, so a program
   // killed at any moment leaves either no store or a complete one.
   const std::string temp = path + ".new";
@@ -286,10 +360,15 @@ void createStoreFile(const std::string& path, const std::function<void(sqlite3*,
   if (::flock(lock.fd, LOCK_EX) != 0) failed("cannot lock", errno);
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > 0) {
-    ::unlink(temp.c_str());  // another program put the store in place meanwhile
+  // Another program put a store in place meanwhile (or, recovering the same damaged
+  // file, replaced it first): that one stays.
+  const bool taken = replace ? ::access(path.c_str(), F_OK) == 0 && !sameFile(path, damagedAside) : !ec && size > 0;
+  if (taken) {
+    fileStep();
+    ::unlink(temp.c_str());
     return;
   }
+  fileStep();
   if (::ftruncate(lock.fd, 0) != 0) failed("cannot empty", errno);
   removeCompanions(temp);
   {
@@ -301,16 +380,26 @@ void createStoreFile(const std::string& path, const std::function<void(sqlite3*,
     // Persistent in the file: every later connection uses write-ahead logging.
     switchToWal(c.db, path);
   }
+  fileStep();
   if (::fsync(lock.fd) != 0) failed("cannot sync", errno);
   // Companions beside a file that holds no database belong to none; SQLite would apply
-  // them to the new file.
+  // them to the new file. (A damaged file being replaced has its own kept aside by now.)
   removeCompanions(path);
+  if (replace) {
+    fileStep();
+    if (::rename(temp.c_str(), path.c_str()) != 0) failed("cannot move into place", errno);
+    syncFolder(fs::path(path).parent_path());
+    return;
+  }
   // A link never replaces a file: whatever else appeared at the path meanwhile is kept.
+  fileStep();
   const int err = ::link(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
   if (err == 0 || (err == EEXIST && fs::file_size(path, ec) > 0 && !ec)) {
+    fileStep();
     ::unlink(temp.c_str());
   } else if (err == EEXIST || err == EPERM || err == EOPNOTSUPP || err == EXDEV || err == EMLINK) {
     // An empty file stands at the path, or the file system has no hard links.
+    fileStep();
     if (::rename(temp.c_str(), path.c_str()) != 0) failed("cannot move into place", errno);
   } else {
     failed("cannot move into place", err);
@@ -328,13 +417,20 @@ void fillWithLayout(sqlite3* db, const std::string& path) {
 
 }  // namespace
 
-void restoreStoreFile(const std::string& path, const std::string& copy) {
-  createStoreFile(path, [&](sqlite3* db, const std::string&) {
-    Connection source;
-    if (sqlite3_open_v2(copy.c_str(), &source.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      throw StoreError(copy, std::string("cannot open: ") + sqlite3_errmsg(source.db));
-    copyDatabase(source.db, db, path, ("cannot restore from " + copy).c_str());
-  });
+void replaceStoreFile(const std::string& path, const std::string& copy, const std::string& damagedAside) {
+  if (copy.empty()) {
+    createStoreFile(path, fillWithLayout, damagedAside);
+    return;
+  }
+  createStoreFile(
+      path,
+      [&](sqlite3* db, const std::string&) {
+        Connection source;
+        if (sqlite3_open_v2(copy.c_str(), &source.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+          throw StoreError(copy, std::string("cannot open: ") + sqlite3_errmsg(source.db));
+        copyDatabase(source.db, db, path, ("cannot restore from " + copy).c_str());
+      },
+      damagedAside);
 }
 
 SqliteStore::SqliteStore(const std::string& path, StoreWaits waits) : path_(path), waits_(waits) {
@@ -348,6 +444,14 @@ SqliteStore::SqliteStore(const std::string& path, StoreWaits waits) : path_(path
   }
   const fs::file_status status = fs::status(file, ec);
   if (fs::is_directory(status)) throw StoreError(path_, "is a folder, not a file");
+  // A device or FIFO at the path (or where a companion goes) would be renamed over or
+  // block the start: such a path is refused before anything is opened.
+  for (const char* suffix : {"", "-wal", "-shm", "-journal", ".new", ".last-good", ".last-good.new"}) {
+    const std::string kind = specialFileKind(path_ + suffix);
+    if (!kind.empty())
+      throw StoreError(path_, (*suffix ? path_ + suffix + " is " : "is ") + kind + ", not a regular file; left untouched",
+                       Kind::Unwritable);
+  }
   requireWritable(file);
 
   // Everything is checked through a read-only connection first, so a file that turns out
@@ -445,7 +549,21 @@ void SqliteStore::keepLastGoodCopy() {
   // from the clean close before stays whole until a new one is.
   const std::string good = lastGoodCopyPath(path_);
   const std::string temp = good + ".new";
-  ::unlink(temp.c_str());
+  // Programs closing at once take turns at the name: each holds a lock on the file there,
+  // taken again when the one before has meanwhile renamed that file into place.
+  Descriptor lock;
+  for (;;) {
+    lock.fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock.fd < 0) throw StoreError(temp, "no last-known-good copy kept: cannot create: " + errnoText(errno));
+    if (::flock(lock.fd, LOCK_EX) != 0) throw StoreError(temp, "no last-known-good copy kept: cannot lock: " + errnoText(errno));
+    struct stat held {}, named {};
+    if (::fstat(lock.fd, &held) == 0 && ::stat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      break;
+    ::close(lock.fd);
+  }
+  fileStep();
+  if (::ftruncate(lock.fd, 0) != 0) throw StoreError(temp, "no last-known-good copy kept: cannot empty: " + errnoText(errno));
   removeCompanions(temp);
   {
     Connection dest;
@@ -463,11 +581,9 @@ void SqliteStore::keepLastGoodCopy() {
     throw StoreError(path_, std::string("no last-known-good copy kept, the store reads back wrong: ") +
                                 e.reason());
   }
-  {
-    Descriptor d{::open(temp.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (d.fd < 0 || ::fsync(d.fd) != 0)
-      throw StoreError(temp, "no last-known-good copy kept: cannot sync: " + errnoText(errno));
-  }
+  fileStep();
+  if (::fsync(lock.fd) != 0) throw StoreError(temp, "no last-known-good copy kept: cannot sync: " + errnoText(errno));
+  fileStep();
   if (::rename(temp.c_str(), good.c_str()) != 0)
     throw StoreError(good, "no last-known-good copy kept: cannot move into place: " + errnoText(errno));
   syncFolder(fs::path(good).parent_path());
@@ -475,9 +591,11 @@ void SqliteStore::keepLastGoodCopy() {
 
 void SqliteStore::fail(const std::string& what) const {
   const std::string message = what + ": " + sqlite3_errmsg(db_);
+  const int code = sqlite3_errcode(db_);
   // Pending keys stay pending; the next commit starts a fresh transaction.
   if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  throw StoreError(path_, message);
+  // The file passed every check at open, so SQLite calling it malformed now means damage.
+  throw StoreError(path_, message, code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Kind::Damaged : Kind::Failed);
 }
 
 void SqliteStore::openForWriting() {

@@ -102,7 +102,16 @@ class SqliteStore : public PreferenceStore {
 /// throws StoreError (Foreign, Damaged or Failed) naming the file. The file must exist.
 std::unordered_map<std::string, int32_t> readStoreFile(const std::string& path);
 
-/// Puts a store built from the checked store file `copy` at `path`, where no file stands.
-void restoreStoreFile(const std::string& path, const std::string& copy);
+/// Puts a store built from the checked store file `copy` (the fresh layout when empty) at
+/// `path` in one step, over the damaged file there that also has the name `damagedAside`
+/// (or where none stands), its companions removed; a store another program put there
+/// meanwhile is kept instead.
+void replaceStoreFile(const std::string& path, const std::string& copy, const std::string& damagedAside);
+
+/// Called before each change the store makes to files behind SQLite's back (link, rename,
+/// remove, truncate, sync), so the crash tests can stop the program there; null for none.
+void setFileStepHook(void (*hook)());
+/// Calls the hook set with setFileStepHook, if any.
+void fileStep();
 
 }  // namespace md

@@ -293,6 +293,7 @@ void Vehicle::applyControls(float dt) {
       brakeN = std::max(brakeN, hold / static_cast<float>(n));
     }
     r.vehicle->applyEngineForce(force, i);
+    w.engineForce_ = force;
     // Bullet's brake is the largest impulse a wheel's rolling friction may take in a step.
     r.vehicle->setBrake(brakeN * dt, i);
     info.m_frictionSlip = w.friction * (held ? handbrakeGrip : 1.0f);

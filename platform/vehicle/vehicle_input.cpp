@@ -25,7 +25,7 @@ bool VehicleInput::held(const std::string& control) const {
   return b && b->isHeld();
 }
 
-void VehicleInput::onUpdate() {
+void VehicleInput::onBeforePhysics() {
   Vehicle* vehicle = object().get<Vehicle>();
   if (!vehicle) return;
   const InputState& in = world().input();

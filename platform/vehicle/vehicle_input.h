@@ -1,5 +1,6 @@
-// The player's hands on a Vehicle: every frame it reads the world's input state (keys and
-// the on-screen driving controls) and sets the vehicle's controls.
+// The player's hands on a Vehicle: every frame, before the physics step, it reads the
+// world's input state (keys and the on-screen driving controls) and sets the vehicle's
+// controls.
 //
 //   W / Up        throttle            S / Down     brake, then reverse
 //   A / Left      steer left          D / Right    steer right
@@ -24,8 +25,9 @@ class VehicleInput : public Component {
   /// Scene-file fields (the names of the on-screen Buttons) are documented at registration.
   static void describe(TypeBuilder<VehicleInput>& t);
 
-  /// Reads this frame's input and sets the controls of the Vehicle on the same object.
-  void onUpdate() override;
+  /// Reads this frame's input and sets the controls of the Vehicle on the same object,
+  /// before the physics step, so that a key acts in the frame it is pressed.
+  void onBeforePhysics() override;
   /// Lets go of everything: a vehicle whose input is switched off keeps no throttle.
   void onDisable() override;
 

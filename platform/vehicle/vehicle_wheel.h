@@ -25,6 +25,8 @@ class VehicleWheel : public Component {
   const Quat& mountRotation() const { return mountRotation_; }
   /// True while the ray of this wheel touches the ground (updated every physics step).
   bool onGround() const { return onGround_; }
+  /// The engine force the last physics step put on this wheel, newtons (negative: reverse).
+  float engineForce() const { return engineForce_; }
 
   float radius = 0.35f;
   float suspensionRestLength = 0.3f;
@@ -42,6 +44,7 @@ class VehicleWheel : public Component {
   Vec3 mountPosition_{0, 0, 0};
   Quat mountRotation_ = identity();
   bool onGround_ = false;
+  float engineForce_ = 0;
 };
 
 }  // namespace md

@@ -124,6 +124,8 @@ TEST_F(RunnerTest, ScriptFaultsStopTheRunWithFileAndLine) {
       {"velocity Marker 0 0 1", "Marker carries no RigidBody"},
       {"open 7", "no scene with build index 7"},
       {"place Marker 0 1e39 0", "'1e39' is out of range for a number"},
+      {"place Marker 3e38 0 0", "3e+38, 0, 0 lies beyond the world's size (100000 m from the origin on each axis)"},
+      {"place Marker 0 0 -100001", "0, 0, -100001 lies beyond the world's size (100000 m from the origin on each axis)"},
       {"velocity Marker 0 0 -1e39", "'-1e39' is out of range for a number"},
       {"set Ding AudioSource.length 1e39", "'1e39' is out of range for a number"},
       {"expect position Marker 1e39 0 0", "'1e39' is out of range for a number"},

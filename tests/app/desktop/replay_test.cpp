@@ -5,6 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -164,7 +172,105 @@ TEST_F(ReplayTest, ABadFileIsRefusedWithItsNameAndLine) {
   std::filesystem::remove(file);
   std::string out, err;
   EXPECT_EQ(replay(out, err), app::kReplayBad);
-  EXPECT_EQ(err, file + ": cannot be read\n");
+  EXPECT_EQ(err, file + ": cannot open replay\n");
+}
+
+TEST_F(ReplayTest, EchoedInputIsEscapedAndShortened) {
+  const std::string longLine = "teleport" + std::string(300000, 'x');
+  const std::pair<std::string, std::string> cases[] = {
+      {"melondrive replay 1\nwarp \x1b[31mred\n", ":2: unknown line 'warp \\x1b[31mred' (not an input line)"},
+      {"melondrive replay 1\n" + longLine + "\n",
+       ":2: unknown line '" + longLine.substr(0, 60) + "... (300008 bytes)' (not an input line)"},
+      {"melondrive replay 1\nread Ca\x07sh 1\nabsent Ca\x07sh\n", ":3: key 'Ca\\x07sh' is given twice"},
+  };
+  for (const auto& [text, reason] : cases) {
+    SCOPED_TRACE(reason);
+    std::ofstream(file, std::ios::binary) << text;
+    std::string out, err;
+    EXPECT_EQ(replay(out, err), app::kReplayBad);
+    EXPECT_EQ(err, file + reason + "\n");
+  }
+}
+
+TEST_F(ReplayTest, OnlyARegularFileOfAtMostTheLimitIsReadAndNothingBlocks) {
+  const std::string fifo = (dir.path() / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = (dir.path() / "big.replay").string();
+  std::ofstream(big) << app::kReplayHeader << "\n";
+  std::filesystem::resize_file(big, app::kMaxReplayBytes + 1);
+  const std::pair<std::string, std::string> cases[] = {
+      {fifo, ": cannot read replay: not a regular file"},
+      {"/dev/zero", ": cannot read replay: not a regular file"},
+      {dir.path().string(), ": cannot read replay: not a regular file"},
+      {big, ": cannot read replay: larger than " + std::to_string(app::kMaxReplayBytes) + " bytes"},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path);
+    file = path;
+    std::string out, err;
+    EXPECT_EQ(replay(out, err), app::kReplayBad);
+    EXPECT_EQ(err, path + reason + "\n");
+  }
+}
+
+TEST(ReplayRecorder, APathThatIsNotARegularFileIsRefusedNamedAndLeftAlone) {
+  mdtest::TempDir dir;
+  const std::string fifo = (dir.path() / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = (dir.path() / "null.replay").string();
+  std::filesystem::create_symlink("/dev/null", link);
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/null", "it is a character device, not a regular file"},
+      {"/dev/full", "it is a character device, not a regular file"},
+      {link, "it is a character device, not a regular file"},
+      {fifo, "it is a FIFO, not a regular file"},
+      {dir.path().string(), "it is a folder, not a regular file"},
+      {(dir.path() / "missing/run.replay").string(), "no folder " + (dir.path() / "missing").string()},
+  };
+  for (const auto& [path, problem] : cases) {
+    SCOPED_TRACE(path);
+    try {
+      app::ReplayRecorder recorder(path, {1280, 720});
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": cannot be written (--record): " + problem);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+TEST(ReplayRecorder, AWriteThatDoesNotReachTheFileIsReportedWithThePath) {
+  // A full disk, as a file-size limit makes one: the frame's write fails.
+  mdtest::TempDir dir;
+  const std::string file = (dir.path() / "run.replay").string();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string said = "no failure";
+    try {
+      app::ReplayRecorder recorder(file, {1280, 720});
+      for (int i = 0; i < 1000; ++i) recorder.frame(0.016f, 0x1234);
+    } catch (const std::runtime_error& e) {
+      said = e.what();
+    }
+    if (::write(fds[1], said.data(), said.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(said.rfind(file + ": the replay cannot be written (--record): File too large; it ends at frame ", 0), 0u)
+      << said;
 }
 
 TEST(WorldHash, ChangesWithPosesBalancesAndStoredKeys) {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "app/runner_fixture.h"
+#include "platform/core/input_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -71,6 +73,31 @@ TEST_F(RunnerTest, AClosingCommitThatCannotBeSavedIsLoggedWithThePath) {
   EXPECT_EQ(heard, ho.storePath + ": 1 stored key not saved after 2 attempts: commit failed: database is locked\n");
   sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close_v2(other);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedSettings, AreReadOnlyWhereALinkKeepsThemInsideTheDataFolder) {
+  mdtest::TempDir data, elsewhere;
+  const std::string secret = elsewhere.write("secret", "Qsecret\n");
+  std::filesystem::create_directories(data.path() / "settings");
+  data.write("scenes/build.json", R"({"scenes": ["s.json"]})");
+  const std::filesystem::path shipped = data.path() / "settings/default.json";
+  std::filesystem::create_symlink(secret, shipped);
+  const std::string before = std::getenv("MELONDRIVE_DATA") ? std::getenv("MELONDRIVE_DATA") : "";
+  setenv("MELONDRIVE_DATA", data.path().c_str(), 1);
+  try {
+    app::loadSettings("");
+    ADD_FAILURE() << "a link out of the data folder was read";
+  } catch (const md::LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), shipped.string() + ": not a file inside the data folder's settings/");
+  }
+  if (before.empty())
+    unsetenv("MELONDRIVE_DATA");
+  else
+    setenv("MELONDRIVE_DATA", before.c_str(), 1);
 }
 
 }  // namespace

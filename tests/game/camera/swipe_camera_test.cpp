@@ -238,7 +238,7 @@ TEST_F(SwipeCameraTest, TopViewSizeLookAheadAndSmoothingRateFollowTheSpeed) {
   for (const Case& c : cases) {
     SCOPED_TRACE("at " + std::to_string(c.kmh) + " km/h");
     restart();
-    makeVehicle({3, 0, 4}, 0, {.hood = false, .wheel = false});  // off the origin, which the smoothing refuses
+    makeVehicle({3, 0, 4}, 0, {.hood = false, .wheel = false});
     makeRig().SetTarget(car);
     rig->useTopCameraMode = true;
     rig->useOrthoForTopCamera = true;
@@ -294,14 +294,73 @@ TEST_F(SwipeCameraTest, SmoothingAnswersTheRigsPositionForDegenerateInput) {
     md::Vec3 past, pastTarget, target;
     float delta;
   };
-  const Case cases[] = {{"zero rate", a, b, c, 0},        {"rate not a number", a, b, c, nan},
-                        {"infinite rate", a, b, c, inf},  {"past at the origin", {0, 0, 0}, b, c, 1},
-                        {"past target at the origin", a, {0, 0, 1e-6f}, c, 1}, {"target at the origin", a, b, {0, 0, 0}, 1}};
+  const Case cases[] = {{"zero rate", a, b, c, 0},
+                        {"rate not a number", a, b, c, nan},
+                        {"infinite rate", a, b, c, inf},
+                        {"past not a number", {nan, 0, 0}, b, c, 1},
+                        {"past target infinite", a, {0, inf, 0}, c, 1},
+                        {"target not a number", a, b, {0, 0, nan}, 1}};
   for (const Case& k : cases) expectNear(probe->smoothApproach(k.past, k.pastTarget, k.target, k.delta), here, 0, k.name);
   EXPECT_NE(probe->smoothApproach(a, b, c, 1), here);  // sound input moves it
   world->setTimeScale(0);
   frames(1);
   expectNear(probe->smoothApproach(a, b, c, 1), here, 0, "paused");
+}
+
+// A point at the world origin is a point: the smoothing answers for it as for any other.
+TEST_F(SwipeCameraTest, SmoothingTreatsPointsAtTheOriginAsPoints) {
+  makeRig({1, 2, 3});
+  frames(1);
+  const md::Vec3 here = rigObject->position();
+  const md::Vec3 o{0, 0, 0}, a{1, 0, 0}, b{2, 0, 0};
+  struct Case {
+    const char* name;
+    md::Vec3 past, pastTarget, target;
+  };
+  const Case cases[] = {{"past at the origin", o, b, a},
+                        {"past target near the origin", a, {0, 0, 1e-6f}, b},
+                        {"target at the origin", a, b, o},
+                        {"all at the origin", o, o, o}};
+  for (const Case& k : cases) {
+    // The same answer as the shifted problem gives, shifted back: the origin is not special.
+    const md::Vec3 shift{10, 20, 30};
+    const md::Vec3 got = probe->smoothApproach(k.past, k.pastTarget, k.target, 1);
+    const md::Vec3 shifted = probe->smoothApproach(k.past + shift, k.pastTarget + shift, k.target + shift, 1) - shift;
+    expectNear(got, shifted, 1e-3f, k.name);
+    EXPECT_NE(got, here) << k.name;
+  }
+}
+
+// A vehicle parked at the origin and then driven off is followed; so is one that stops
+// exactly there.
+TEST_F(SwipeCameraTest, TopViewFollowsAVehicleFromAndToTheOrigin) {
+  for (const bool toOrigin : {false, true}) {
+    SCOPED_TRACE(toOrigin ? "stops at the origin" : "starts at the origin");
+    restart();
+    makeVehicle(toOrigin ? md::Vec3(0, 0, -60) : md::Vec3(0, 0, 0), 0, {.hood = false, .wheel = false});
+    makeRig(car->position()).SetTarget(car);
+    rig->useTopCameraMode = true;
+    rig->ChangeCamera();
+    frames(30);
+    drive({0, 0, 20});  // 72 km/h for 3 s
+    for (int i = 0; i < 180; ++i) {
+      car->setPosition(car->position() + md::Vec3(0, 0, 20 * kFrame));
+      frames(1);
+    }
+    ASSERT_EQ(rig->lastCameraMode, CameraMode::TOP);
+    EXPECT_LT(glm::distance(rigObject->position(), probe->targetPosition()), 1.0f) << "trails by about half a metre";
+    if (!toOrigin) continue;
+    // Parked exactly at the origin: the look-ahead dies away, the target comes to rest
+    // there, and the rig keeps closing on it (slowly, at the resting rate).
+    car->setPosition({0, 0, 0});
+    drive({0, 0, 0});
+    seconds(10);
+    expectNear(probe->targetPosition(), {0, 0, 0}, 1e-5f, "the target rests at the origin");
+    const float early = glm::distance(rigObject->position(), probe->targetPosition());
+    ASSERT_GT(early, 1e-3f);
+    seconds(20);
+    EXPECT_LT(glm::distance(rigObject->position(), probe->targetPosition()), early * 0.5f);
+  }
 }
 
 TEST_F(SwipeCameraTest, SmoothedSpeedReadsAbout99Point5AfterOneSecondAt100) {

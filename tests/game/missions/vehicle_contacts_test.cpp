@@ -112,8 +112,9 @@ TEST_P(VehicleContactsTest, EachCoinAndFinishPaysOnceAndTheBedMeetsItsCargo) {
   steps(150);  // through the finish
   ASSERT_GT(truck_->position().z, 50);
   EXPECT_TRUE(tw.world->objectsNamed("LevelFinished").front()->activeSelf());
-  // Without the table the bed is a second collider that crosses the finish: a second pay.
-  EXPECT_EQ(wallet->Cash, layers ? 2030 : 4030);
+  // Without the table the bed is a second collider that crosses the finish: the truck is
+  // still one object entering it, and is paid once.
+  EXPECT_EQ(wallet->Cash, 2030);
   // The bed meets its cargo either way (and the finish only without the table).
   EXPECT_EQ(bedBegins->count, layers ? 1 : 2);
   EXPECT_EQ(tw.errors(), 0u);

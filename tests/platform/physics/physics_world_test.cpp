@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "physics_test_support.h"
 #include "platform/physics/capsule_collider.h"
@@ -426,6 +427,30 @@ TEST_F(PhysicsWorldTest, ShapesComeToRestOnTheGroundAtTheirSize) {
   ASSERT_TRUE(tip);
   EXPECT_EQ(tip->collider->object().name(), "Capsule");
   EXPECT_NEAR(tip->point.x - world->find("Capsule")->position().x, 1.5f, 0.03f);
+}
+
+}  // namespace
+
+namespace {
+
+class FarValuesTest : public physics_test::PhysicsTest {};
+
+// Game code can still move a collider anywhere (a scene file and a script cannot): far and
+// non-finite poses are grouped into cells without converting what an integer cannot hold,
+// and the rest of the world steps on.
+TEST_F(FarValuesTest, CollidersFarBeyondTheWorldOrNotANumberStepWithoutHarm) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  make("Ground", {0, -0.5f, 0}, physics_test::box({20, 1, 20}));
+  md::SceneObject& ball = make("Ball", {0, 2, 0}, physics_test::ball(0.5f), nullptr, true, {0, 0, 0}, true);
+  const md::Vec3 places[] = {{3e38f, 0, 0}, {0, -3e38f, 0}, {0, 0, inf}, {-inf, 0, 0}, {nan, 0, 0}, {1e20f, 1e20f, -1e20f}};
+  std::vector<md::SceneObject*> far;
+  for (const md::Vec3& p : places) far.push_back(&make("Far", p, physics_test::box({1, 1, 1})));
+  stepTo(5);
+  for (md::SceneObject* o : far) o->setPosition({-3e38f, 3e38f, nan});  // moved by game code
+  stepTo(100);
+  EXPECT_NEAR(ball.position().y, 0.5f, 0.05f) << "the ball came to rest on the ground";
+  EXPECT_EQ(count("Ball", "collide"), 1);
 }
 
 }  // namespace

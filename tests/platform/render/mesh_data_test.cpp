@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -74,14 +77,54 @@ TEST(MeshData, ABadModelFileIsRefusedWithItsName) {
   mdtest::TempDir dir;
   dir.write("empty.obj", "# nothing here\n");
   dir.write("holes.obj", "v 0 0 0\nf 1 2 3\n");
-  for (const char* name : {"missing.obj", "empty.obj", "holes.obj"}) {
-    SCOPED_TRACE(name);
-    const std::string path = (dir.path() / name).string();
+  ASSERT_EQ(mkfifo((dir.path() / "fifo.obj").c_str(), 0600), 0);
+  const std::string big = dir.write("big.obj", "v 0 0 0\n");
+  std::filesystem::resize_file(big, md::kMaxModelBytes + 1);
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir.path() / "missing.obj").string(), "cannot be read"},
+      {(dir.path() / "empty.obj").string(), "holds no triangles"},
+      {(dir.path() / "holes.obj").string(), "a face refers to a vertex the file does not have"},
+      {(dir.path() / "fifo.obj").string(), "cannot be read: not a regular file"},
+      {"/dev/zero", "cannot be read: not a regular file"},
+      {big, "cannot be read: larger than " + std::to_string(md::kMaxModelBytes) + " bytes"},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path);
     try {
       md::loadObjMesh(path);
       ADD_FAILURE() << "loaded";
     } catch (const std::runtime_error& e) {
       EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A polygon of `corners` corners round the origin, on a line of its own after the vertices.
+std::string polygon(std::size_t corners) {
+  std::string text = "# a disc\n";
+  for (std::size_t i = 0; i < corners; ++i) {
+    const double a = 6.283185307 * static_cast<double>(i) / static_cast<double>(corners);
+    text += "v " + std::to_string(std::cos(a)) + " 0 " + std::to_string(std::sin(a)) + "\n";
+  }
+  text += "f";
+  for (std::size_t i = corners; i > 0; --i) text += " " + std::to_string(i);
+  return text + "\n";
+}
+
+TEST(MeshData, AFaceOfUpToTheCornerLimitIsTriangulatedAndOneAboveIsRefusedWithItsLine) {
+  const md::MeshData m = md::parseObjMesh("disc.obj", polygon(md::kMaxFaceCorners));
+  EXPECT_EQ(m.indices.size(), 3 * (md::kMaxFaceCorners - 2));
+  // A face of 300,000 corners is refused at once, never triangulated.
+  for (const std::size_t corners : {md::kMaxFaceCorners + 1, std::size_t{300000}}) {
+    SCOPED_TRACE(corners);
+    try {
+      md::parseObjMesh("disc.obj", polygon(corners));
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "disc.obj:" + std::to_string(corners + 2) + ": a face with " +
+                                           std::to_string(corners) + " corners, more than " +
+                                           std::to_string(md::kMaxFaceCorners));
     }
   }
 }

@@ -249,6 +249,17 @@ INSTANTIATE_TEST_SUITE_P(
                  ": object 'A', component 'Probe', field 'speed': -1e+39 is out of range for a number"},
         BadScene{"PositionBeyondAFloat", R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [0, 1e39, 0]}]}]})",
                  ": object 'A/B', field 'position': 1e+39 is out of range for a number"},
+        BadScene{"PositionBeyondTheWorld", R"({"objects": [{"name": "A", "position": [3e38, 0, 0]}]})",
+                 ": object 'A', field 'position': 3e+38, 0, 0 lies beyond the world's size (100000 m from the origin on each axis)"},
+        BadScene{"PositionsSummedBeyondTheWorld",
+                 R"({"objects": [{"name": "A", "position": [0, 0, 60000], "children": [{"name": "B", "position": [0, 0, 60000]}]}]})",
+                 ": object 'A/B', field 'position': in the world at 0, 0, 120000 lies beyond the world's size (100000 m from the origin on each axis)"},
+        BadScene{"ColliderCentreBeyondTheWorld",
+                 R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "center": [0, -3e38, 0]}]}]})",
+                 ": object 'A', component 'BoxCollider': field 'center': 0, -3e+38, 0 lies beyond the world's size (100000 m from the origin on each axis)"},
+        BadScene{"BoxBeyondTheWorld",
+                 R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "size": [1, 1, 3e38]}]}]})",
+                 ": object 'A', component 'BoxCollider': field 'size': half of it, 0.5, 0.5, 1.5e+38 lies beyond the world's size (100000 m from the origin on each axis)"},
         BadScene{"UiPlacementBeyondAFloat",
                  R"({"objects": [{"name": "A", "components": [{"type": "UIRect", "anchor": [0, 1e39]}]}]})",
                  ": object 'A', component 'UIRect', field 'anchor': 1e+39 is out of range for a number"},
@@ -340,6 +351,27 @@ TEST_F(SceneLibraryTest, TheSceneListNamesOnlyFilesInsideItsFolder) {
   } catch (const md::LoadError& e) {
     EXPECT_EQ(std::string(e.what()), dir.path().string() + "/passwd.json: not a file inside the scenes folder");
   }
+}
+
+TEST_F(SceneLibraryTest, TheSceneListItselfIsReadOnlyWhereALinkKeepsItInsideTheFolder) {
+  // build.json as a link to a file elsewhere (as it might to /etc/shadow): refused without
+  // a byte of it read, so nothing of it shows in the message.
+  mdtest::TempDir elsewhere;
+  const std::string secret = elsewhere.write("secret", "Qsecret\n");
+  const std::string list = (dir.path() / "build.json").string();
+  std::filesystem::remove(list);
+  std::filesystem::create_symlink(secret, list);
+  try {
+    md::SceneLibrary l(dir.path().string());
+    ADD_FAILURE() << "a link out of the folder was read";
+  } catch (const md::LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), list + ": not a file inside the scenes folder");
+  }
+  // A link that stays inside is followed.
+  dir.write("real_build.json", R"({"scenes": ["s.json"]})");
+  std::filesystem::remove(list);
+  std::filesystem::create_symlink("real_build.json", list);
+  EXPECT_EQ(md::SceneLibrary(dir.path().string()).count(), 1);
 }
 
 TEST_F(SceneLibraryTest, IncludesJoinOnceAndNestBoundedly) {

@@ -23,8 +23,16 @@ sqlite3_io_methods gMethods;
 long gKillAt = 0;
 long gOperations = 0;
 
+std::vector<long> gOwnSteps;
+
 void step() {
   if (++gOperations == gKillAt) raise(SIGKILL);
+}
+
+// One of the store's own file operations (outside SQLite).
+void ownStep() {
+  gOwnSteps.push_back(gOperations + 1);
+  step();
 }
 
 struct CrashFile {
@@ -100,6 +108,9 @@ int xGetLastError(sqlite3_vfs*, int n, char* out) { return gReal->xGetLastError(
 void installCrashVfs(long killAt) {
   gKillAt = killAt;
   gOperations = 0;
+  gOwnSteps.clear();
+  // The store's own file operations (links, renames, removals) count as well.
+  md::setFileStepHook(ownStep);
   if (gReal) return;
   gReal = sqlite3_vfs_find("unix");
   if (!gReal) throw std::runtime_error("no unix file layer in SQLite");
@@ -124,6 +135,8 @@ void installCrashVfs(long killAt) {
 }
 
 long crashVfsOperations() { return gOperations; }
+
+const std::vector<long>& crashVfsOwnOperations() { return gOwnSteps; }
 
 ChildResult inChild(const std::function<void(int fd)>& body, long killAfterUs) {
   int fds[2];

@@ -11,11 +11,14 @@
 namespace mdtest {
 
 /// Makes every SQLite connection opened from now on in this process count the operations
-/// that change files or locks (open, write, truncate, sync, lock, unlock, delete) and die
+/// that change files or locks (open, write, truncate, sync, lock, unlock, delete), and the
+/// store's own links, renames and removals (md::setFileStepHook), and die
 /// by SIGKILL just before operation `killAt` (counted from 1); 0 never kills.
 void installCrashVfs(long killAt);
 /// The operations counted since installCrashVfs().
 long crashVfsOperations();
+/// Which of them (counted from 1) were the store's own, outside SQLite.
+const std::vector<long>& crashVfsOwnOperations();
 
 /// How a child process ended, and what it reported before.
 struct ChildResult {

@@ -3,6 +3,7 @@
 #include "platform/store/sqlite_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +187,46 @@ TEST(SqliteStore, APathThatCannotHoldTheFileIsAnErrorNamingIt) {
       EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
       EXPECT_EQ(e.path(), path);
     }
+  }
+}
+
+TEST(SqliteStore, ADeviceOrFifoAtThePathOrBesideItIsRefusedAndStaysWhatItWas) {
+  // Through a link to /dev/null: were the check ever lost, a rename would replace the
+  // link here, never the device itself.
+  TempDir dir;
+  struct Case {
+    const char* name;    // what is made in the folder
+    const char* where;   // the file the message names beside the store, "" the store itself
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"progress.db", "", "a character device"},
+      {"progress.db", "", "a FIFO"},
+      {"progress.db-wal", "progress.db-wal", "a FIFO"},
+      {"progress.db.new", "progress.db.new", "a character device"},
+      {"progress.db.last-good", "progress.db.last-good", "a FIFO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.kind);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file(""))) std::filesystem::remove(entry.path());
+    const std::string special = dir.file(c.name);
+    if (std::string(c.kind) == "a FIFO") {
+      ASSERT_EQ(mkfifo(special.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/null", special);
+    }
+    const std::string path = dir.file("progress.db");
+    try {
+      md::SqliteStore store(path);
+      ADD_FAILURE() << "opened";
+    } catch (const md::StoreError& e) {
+      const std::string named = *c.where ? dir.file(c.where) + " is " : std::string("is ");
+      EXPECT_EQ(std::string(e.what()), path + ": " + named + c.kind + ", not a regular file; left untouched");
+    }
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::is_fifo(special, ec), std::string(c.kind) == "a FIFO");
+    EXPECT_EQ(std::filesystem::is_symlink(special), std::string(c.kind) != "a FIFO");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("")), {}), 1) << "something was made";
   }
 }
 

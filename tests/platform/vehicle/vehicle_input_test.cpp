@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/button.h"
+#include "platform/vehicle/vehicle_wheel.h"
 #include "vehicle_test_support.h"
 
 namespace {
@@ -126,6 +127,31 @@ TEST_F(VehicleInputTest, AControlNamedNothingOrMissingIsNeverHeld) {
   w.run(kFrame);
   EXPECT_EQ(controls(), md::DriveControls{});
   EXPECT_EQ(w.tw.errors(), 0u);
+}
+
+// A key reaches the wheels in the frame it is pressed: the input is read before the
+// physics step, so the first step after the input step already drives.
+TEST_F(VehicleInputTest, TheWheelForceChangesInTheFirstPhysicsStepAfterTheInputStep) {
+  w.run(1.0f);  // settled on its wheels
+  md::Vehicle& car = w.vehicle("Car");
+  auto driveForce = [&] {
+    float sum = 0;
+    for (const md::VehicleWheel* wheel : car.wheels()) sum += wheel->engineForce();
+    return sum;
+  };
+  ASSERT_EQ(driveForce(), 0.0f);
+  for (const auto& [key, sign] : {std::pair{"W", 1.0f}, std::pair{"S", -1.0f}}) {
+    SCOPED_TRACE(key);
+    input().keyDown(key);
+    const int before = w.physics->stepsTaken();
+    // One frame of one physics step: the input step, then the step with its vehicle action.
+    w.world->frame(md::PhysicsWorld::kFixedStep);
+    ASSERT_EQ(w.physics->stepsTaken(), before + 1);
+    EXPECT_GT(driveForce() * sign, 0.0f);
+    input().keyUp(key);
+    w.world->frame(md::PhysicsWorld::kFixedStep);
+    EXPECT_EQ(driveForce(), 0.0f) << "let go in the frame it is released";
+  }
 }
 
 }  // namespace

@@ -287,6 +287,8 @@ Drive drive1000() {
   w.object("Chaser").setActive(true);
   w.object("Chaser").get<md::VehicleAI>()->setEnabled(true);
   md::Vehicle& car = w.vehicle("Car");
+  // Scripted controls: the player's hands, which read the keys before each physics step, are off.
+  w.object("Car").get<md::VehicleInput>()->setEnabled(false);
   for (int frame = 0; frame < 1000; ++frame) {
     md::DriveControls c;
     c.throttle = frame % 300 < 200 ? 1.0f : 0.0f;
