@@ -2,12 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <vector>
 
+#include "platform/core/float_text.h"
 #include "platform/core/world.h"
 #include "platform/input/pointer_router.h"
 
@@ -17,29 +15,6 @@ namespace {
 // Screen positions and sizes a window can have.
 constexpr float kMaxCoordinate = 100000;
 }  // namespace
-
-// snprintf and strtof rather than to_chars and from_chars: the web build's libc++ has no
-// floating-point forms of those.
-std::string floatText(float v) {
-  char buf[32];
-  // The fewest digits that read back as the same float, written without an exponent where
-  // the game's numbers (pixels, frame times) stand.
-  const bool plain = v == 0 || (std::abs(v) >= 1e-4f && std::abs(v) < 1e9f);
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
-    if (std::strtof(buf, nullptr) == v && (!plain || !std::strchr(buf, 'e'))) return buf;
-  }
-  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-  return buf;
-}
-
-bool readFloat(const std::string& word, float& out) {
-  // Plain decimal numbers only: no hexadecimal, "inf", "nan", spaces or leading plus sign.
-  if (word.empty() || word[0] == '+' || word.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
-  char* end = nullptr;
-  out = std::strtof(word.c_str(), &end);
-  return end == word.c_str() + word.size() && std::isfinite(out);
-}
 
 void apply(const InputLine& line, md::World& world, md::PointerRouter& router) {
   switch (line.kind) {
@@ -59,12 +34,12 @@ void apply(const InputLine& line, md::World& world, md::PointerRouter& router) {
 std::string format(const InputLine& line) {
   switch (line.kind) {
     case InputLine::Kind::Key: return "key " + line.key + (line.down ? " down" : " up");
-    case InputLine::Kind::Screen: return "screen " + floatText(line.at.x) + " " + floatText(line.at.y);
+    case InputLine::Kind::Screen: return "screen " + md::floatText(line.at.x) + " " + md::floatText(line.at.y);
     default: break;
   }
   const char* what = line.kind == InputLine::Kind::PointerDown ? "down" : line.kind == InputLine::Kind::PointerUp ? "up" : "move";
-  return std::string("pointer ") + what + " " + std::to_string(line.pointer) + " " + floatText(line.at.x) + " " +
-         floatText(line.at.y);
+  return std::string("pointer ") + what + " " + std::to_string(line.pointer) + " " + md::floatText(line.at.x) +
+         " " + md::floatText(line.at.y);
 }
 
 std::optional<InputLine> parseInputLine(const std::string& text, std::string& why) {
@@ -87,7 +62,7 @@ std::optional<InputLine> parseInputLine(const std::string& text, std::string& wh
     return l;
   }
   if (!w.empty() && w[0] == "screen") {
-    if (w.size() != 3 || !readFloat(w[1], l.at.x) || !readFloat(w[2], l.at.y) || l.at.x < 1 || l.at.y < 1 ||
+    if (w.size() != 3 || !md::readFloat(w[1], l.at.x) || !md::readFloat(w[2], l.at.y) || l.at.x < 1 || l.at.y < 1 ||
         l.at.x > kMaxCoordinate || l.at.y > kMaxCoordinate) {
       why = "expected 'screen WIDTH HEIGHT' with sizes of 1 to 100000";
       return std::nullopt;
@@ -100,7 +75,7 @@ std::optional<InputLine> parseInputLine(const std::string& text, std::string& wh
     const bool kindOk = w.size() == 5 && (w[1] == "down" || w[1] == "move" || w[1] == "up");
     const bool pointerOk = kindOk && std::from_chars(w[2].data(), w[2].data() + w[2].size(), pointer).ptr ==
                                          w[2].data() + w[2].size() && pointer >= 0 && pointer <= 64;
-    if (!pointerOk || !readFloat(w[3], l.at.x) || !readFloat(w[4], l.at.y) || std::abs(l.at.x) > kMaxCoordinate ||
+    if (!pointerOk || !md::readFloat(w[3], l.at.x) || !md::readFloat(w[4], l.at.y) || std::abs(l.at.x) > kMaxCoordinate ||
         std::abs(l.at.y) > kMaxCoordinate) {
       why = "expected 'pointer down|move|up POINTER X Y' (POINTER 0 to 64)";
       return std::nullopt;

@@ -31,9 +31,5 @@ void apply(const InputLine& line, md::World& world, md::PointerRouter& router);
 std::string format(const InputLine& line);
 /// Reads a line written by format(); nullopt when the words are not one, with `why` told.
 std::optional<InputLine> parseInputLine(const std::string& text, std::string& why);
-/// A float as the fewest digits that read back as it ("640", "0.016666668").
-std::string floatText(float v);
-/// Reads a whole word as a finite decimal float; false when it is not one.
-bool readFloat(const std::string& word, float& out);
 
 }  // namespace app

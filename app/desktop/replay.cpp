@@ -21,6 +21,7 @@
 #include "platform/core/input_file.h"
 #include "platform/core/output_file.h"
 #include "platform/log/printable.h"
+#include "platform/core/float_text.h"
 #include "platform/input/pointer_router.h"
 #include "platform/render/renderer.h"
 #include "platform/store/memory_store.h"
@@ -96,7 +97,7 @@ Replay parseReplay(const std::string& path, const std::string& text) {
       ReplayFrame f;
       f.line = number;
       if (w.size() != 3) fail("expected 'frame SECONDS HASH'");
-      if (!readFloat(w[1], f.frameTime) || !(f.frameTime > 0 && f.frameTime <= 1))
+      if (!md::readFloat(w[1], f.frameTime) || !(f.frameTime > 0 && f.frameTime <= 1))
         fail("frame time '" + shown(w[1]) + "' is not a number of seconds above 0 and at most 1");
       if (!readHash(w[2], f.hash)) fail("hash '" + shown(w[2]) + "' is not 16 hexadecimal digits");
       f.input = std::move(pending);
@@ -142,7 +143,7 @@ void ReplayRecorder::firstRead(const std::string& key, std::optional<int32_t> va
 }
 
 void ReplayRecorder::frame(float frameTime, uint64_t hash) {
-  out_ << "frame " << floatText(frameTime) << " " << hashText(hash) << "\n";
+  out_ << "frame " << md::floatText(frameTime) << " " << hashText(hash) << "\n";
   finish();
   ++frames_;
 }
