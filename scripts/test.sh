@@ -11,7 +11,9 @@ jobs="$(nproc)"
 "$root/scripts/install-deps.sh"
 
 echo "== build and test =="
-"$root/scripts/build.sh" "$root/build"
+# Without debug information (a third less compiler time): the sanitizer tree below runs every
+# test again with it, and its reports name the lines.
+"$root/scripts/build.sh" "$root/build" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== web build and browser tests =="
