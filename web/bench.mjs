@@ -2,7 +2,10 @@
 // (844 x 390 CSS pixels at 3 device pixels each): frames per second while driving in free
 // driving (▲ and ▶ held: circles), the logic and physics part of a frame as the page times
 // it, the time to the first frame of the main menu, and the download (raw and gzip).
-//   node web/bench.mjs SITE_DIR [--seconds 10]       prints one JSON object
+// With --native, the native renderer's benchmark at the same pixels runs first, in the same
+// run (build/bench/melondrive_bench, FreeDrivingFrameAtPhoneSize: Mesa's llvmpipe, offscreen).
+//   node web/bench.mjs SITE_DIR [--seconds 10] [--native MELONDRIVE_BENCH]   prints one JSON object
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -12,6 +15,16 @@ import {state, waitFor, tap, frames, Fingers, dismissTutorial} from './tests/gam
 const args = process.argv.slice(2);
 const site = args[0];
 const seconds = args.includes('--seconds') ? Number(args[args.indexOf('--seconds') + 1]) : 10;
+const nativeBench = args.includes('--native') ? args[args.indexOf('--native') + 1] : null;
+
+let native = null;
+if (nativeBench) {
+  const out = execFileSync(nativeBench, ['--benchmark_filter=FreeDrivingFrameAtPhoneSize', '--benchmark_format=json'],
+    {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']});
+  const b = JSON.parse(out).benchmarks[0];
+  const frameMs = b.real_time * (b.time_unit === 'ms' ? 1 : b.time_unit === 'us' ? 1e-3 : 1e-6);
+  native = {fps: +(1000 / frameMs).toFixed(2), logicMs: +b.logic_ms.toFixed(3), renderMs: +b.render_ms.toFixed(3)};
+}
 
 const download = {};
 for (const f of ['index.html', 'page.js', 'page.css', 'melondrive.js', 'melondrive.wasm', 'melondrive.data']) {
@@ -55,7 +68,8 @@ try {
     size: '844x390 at 3 (2532x1170 pixels)',
     fps: +(1000 * measured.frames / measured.ms).toFixed(2),
     logicMs: +s.logicMs.toFixed(3), renderCpuMs: +s.renderMs.toFixed(3), frameCpuMs: +s.frameMs.toFixed(3),
-    firstMenuFrameMs: +firstMenuFrameMs.toFixed(0), download,
+    firstMenuFrameMs: +firstMenuFrameMs.toFixed(0), native,
+    logicAgainstNative: native ? +(s.logicMs / native.logicMs).toFixed(2) : null, download,
   }, null, 1));
 } finally {
   await env.close();
