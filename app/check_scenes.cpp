@@ -24,7 +24,7 @@ int checkScenes(const std::string& dir, std::ostream& out, std::ostream& err) {
   game::registerGameTypes(registry);
   try {
     md::SceneLibrary library(dir);
-    ContractCheck contract;
+    ContractCheck contract(registry);
     for (int i = 0; i < library.count(); ++i) {
       try {
         library.check(registry, i, [&](const md::CheckedScene& built) {

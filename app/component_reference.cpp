@@ -68,7 +68,7 @@ void writeComponentReference(const md::TypeRegistry& registry, std::ostream& out
       out << "| Field | Kind | Default | Meaning |\n|---|---|---|---|\n";
       for (const md::FieldInfo& f : type->fields())
         out << "| `" << f.name << "` | " << md::describeKind(f.kind) << " | " << defaultOf(*type, f) << " | "
-            << cell(f.doc) << " |\n";
+            << cell(f.meaning()) << " |\n";
     }
     if (!type->operations().empty()) {
       std::vector<const md::Operation*> plain, documented;

@@ -8,209 +8,70 @@
 #include <set>
 #include <sstream>
 
+#include "game/economy/coins.h"
+#include "game/missions/cargo_names.h"
+#include "game/missions/level_int.h"
+#include "game/police/radar.h"
+#include "game/progress/select_car_final.h"
+#include "game/register_game.h"
+#include "game/scene_names.h"
 #include "platform/core/fault.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/static_probe.h"
+#include "platform/register_platform.h"
 
 namespace app {
 
 namespace {
 
-constexpr const char* kHolder = "SelectCarFinal";
 // A cast for the ground under a point goes this far down.
 constexpr float kGroundSearch = 1000.0f;
 
-ContractNeed name(std::string word, std::string role) {
-  ContractNeed n;
-  n.lookup = Lookup::Name;
-  n.word = std::move(word);
-  n.role = std::move(role);
-  return n;
-}
+using md::Lookup;
 
-ContractNeed tag(std::string word, std::string role) {
-  ContractNeed n = name(std::move(word), std::move(role));
-  n.lookup = Lookup::Tag;
-  return n;
-}
-
-ContractNeed& by(ContractNeed& n, std::string type) {
-  n.by = std::move(type);
-  return n;
-}
-
-std::vector<ContractNeed> makeContract() {
-  std::vector<ContractNeed> all;
-  auto add = [&all](ContractNeed n) -> ContractNeed& { return all.emplace_back(std::move(n)); };
-
-  // What each scene holds for its own sake.
-  {
-    ContractNeed& n = add(name(kHolder, "the vehicle-choice holder; it keeps itself alive across every scene change"));
-    n.scenes = {0};
-    n.carries = {"SelectCarFinal"};
-    n.shown = n.sole = true;
-  }
-  for (const char* zone : {"HighwaySpeed", "RuralSpeed"}) {
-    ContractNeed& n = add(tag(zone, "a speed zone: the colliders a roadside radar fines"));
-    n.scenes = {3};
-    n.colliderTag = zone;
-  }
-  {
-    ContractNeed& n = add(name("Coin", "the stored coins, each with its trigger tagged \"coin\" and its number"));
-    n.first = 1;
-    n.last = 30;
-    n.scenes = {4};
-    n.triggerTag = "coin";
-    n.shown = n.sole = n.reachable = true;
-  }
-  {
-    ContractNeed& n = add(name("Load", "the cargo pick-up points, each with its trigger tagged the same"));
-    n.first = 1;
-    n.last = 4;
-    n.scenes = {4};
-    n.triggerTag = "Load";
-    n.shown = n.sole = n.reachable = true;
-  }
-  {
-    ContractNeed& n = add(name("Deliver", "the delivery point, with its trigger tagged the same"));
-    n.scenes = {4};
-    n.triggerTag = "Deliver";
-    n.shown = n.sole = n.reachable = true;
-  }
+std::vector<SceneNeed> makeSceneNeeds() {
+  std::vector<SceneNeed> all;
+  auto add = [&all](Lookup l, std::vector<int> scenes) { all.push_back({std::move(l), std::move(scenes)}); };
+  add(Lookup::name(game::kHolderName,
+                   "the vehicle-choice holder; it keeps itself alive across every scene change")
+          .carrying("SelectCarFinal")
+          .mustBeShown()
+          .onlyOne(),
+      {0});
+  for (std::string_view zone : game::Radar::kSpeedZoneTags)
+    add(Lookup::tag(std::string(zone), "a speed zone: the colliders a roadside radar fines")
+            .withCollider(std::string(zone)),
+        {3});
+  add(Lookup::name(game::Coins::kNameStem, "the stored coins, each with its trigger tagged \"coin\" and its number")
+          .numbered(1, game::Coins::kCoins)
+          .withTrigger(game::Coins::kTagStem)
+          .mustBeShown()
+          .onlyOne()
+          .vehicleReaches(),
+      {4});
+  add(Lookup::name(game::loadStem(), "the cargo pick-up points, each with its trigger tagged the same")
+          .numbered(1, game::kLoadPoints)
+          .withTrigger(game::loadStem())
+          .mustBeShown()
+          .onlyOne()
+          .vehicleReaches(),
+      {4});
+  add(Lookup::name(game::kDeliverTag, "the delivery point, with its trigger tagged the same")
+          .withTrigger(game::kDeliverTag)
+          .mustBeShown()
+          .onlyOne()
+          .vehicleReaches(),
+      {4});
   for (int level = 1; level <= 5; ++level) {
-    ContractNeed& n = add(tag("Finish" + std::to_string(level), "the finish trigger of level " + std::to_string(level)));
-    n.scenes = {4 + level};
-    n.triggerTag = n.word;
-    n.shown = n.reachable = true;
-  }
-
-  // What components look up while the game runs.
-  {
-    ContractNeed& n = add(name(kHolder, "the holder it reads the chosen vehicle from"));
-    by(n, "LoadCarSelected");
-    n.carries = {"SelectCarFinal"};
-    n.kept = true;
-  }
-  {
-    ContractNeed& n = add(tag("Player", "the player's vehicle: the template it copies"));
-    by(n, "LoadCarSelected");
-    n.shown = n.sole = true;
-  }
-  {
-    ContractNeed& n = add(name(kHolder, "the holder its select controls write into"));
-    by(n, "SelectCar");
-    n.carries = {"SelectCarFinal"};
-    n.kept = true;
-  }
-  {
-    ContractNeed& n = add(name("Tutorial", "the tutorial panel"));
-    by(n, "Tutorial");
-    n.shown = n.sole = true;
-  }
-  {
-    ContractNeed& n = add(name("HudCanvas2", "the wallet stored coins pay into"));
-    by(n, "Coins");
-    n.carries = {"Money"};
-    n.shown = n.sole = true;
-    n.whenTagged = "coin";
-    n.whenFirst = 1;
-    n.whenLast = 30;
-    n.whenText = "with stored coins";
-  }
-  {
-    ContractNeed& n = add(name("HudCanvas2", "the interstitial placement used when leaving the delivery point"));
-    by(n, "ShowAdsFinish");
-    n.carries = {"SimpleAds"};
-    n.shown = n.sole = true;
-    n.whenTagged = "Deliver";
-    n.whenText = "with a delivery point";
-  }
-  {
-    ContractNeed& n = add(name("HudCanvas", "the wallet pickup coins pay into, with the coin sound"));
-    by(n, "Coincash");
-    n.carries = {"Money", "AudioSource"};
-    n.shown = n.sole = true;
-  }
-  {
-    ContractNeed& n = add(name("Load", "the pick-up points, each with its trigger tagged the same"));
-    by(n, "LoadWatermelon");
-    n.first = 1;
-    n.last = 4;
-    n.triggerTag = "Load";
-    n.shown = n.sole = n.reachable = true;
-  }
-  {
-    ContractNeed& n = add(name("Deliver", "the delivery point, with its trigger tagged the same"));
-    by(n, "LoadWatermelon");
-    n.triggerTag = "Deliver";
-    n.shown = n.sole = n.reachable = true;
-  }
-  {
-    ContractNeed& n = add(name("SpawnWatermelon1", "where new cargo appears, above the load bed"));
-    by(n, "LoadWatermelon");
-    n.shown = n.sole = true;
-  }
-  {
-    ContractNeed& n = add(tag("BackTruck", "the trigger filling the load bed"));
-    by(n, "LoadWatermelon");
-    n.triggerTag = "BackTruck";
-    n.sole = true;
-  }
-  {
-    ContractNeed& n = add(name("HudCanvas2", "the wallet a delivered piece pays into"));
-    by(n, "DeliverWatermelon");
-    n.carries = {"Money"};
-    n.shown = n.sole = true;
-  }
-  {
-    ContractNeed& n = add(name("Deliver", "the delivery point the arrow turns to"));
-    by(n, "Arrow");
-    n.sole = true;
-  }
-  // Only a vehicle with a load bed carries the hold point; a press without one does nothing.
-  {
-    ContractNeed& n = add(tag("Dest", "the hold point of picked-up objects"));
-    by(n, "PickUp");
-    n.sole = n.optional = true;
-  }
-  {
-    ContractNeed& n = add(name("TheDest", "the hold point picked-up objects ride on"));
-    by(n, "PickUp");
-    n.tagged = "Dest";
-    n.sole = n.optional = true;
-  }
-  for (const char* model : {"PortbagajDeschis", "PortbagajInchis"}) {
-    ContractNeed& n = add(name(model, "the open and closed trunk models"));
-    by(n, "DeschidePortbagajul");
-    n.sole = true;
-  }
-  {
-    ContractNeed& n = add(tag("Cam", "the camera rig it hides during the intro"));
-    by(n, "PolicChaseAnimation");
-    n.shown = n.sole = true;
-  }
-  for (const char* type : {"PolicChaseAnimation", "PoliceCrash"}) {
-    ContractNeed& n = add(tag("Canvas", "the on-screen wallet of the chase"));
-    by(n, type);
-    n.carries = {"Money"};
-    n.shown = n.sole = true;
-  }
-  {
-    ContractNeed& n = add(tag("Police", "the police car the intro sets driving"));
-    by(n, "PolicChaseAnimation");
-  }
-  for (const char* mirror : {"BackCamera", "UIMirror"}) {
-    ContractNeed& n = add(tag(mirror, "the rear-view camera and its on-screen frame"));
-    by(n, "MirrorActivate");
-    n.shown = n.sole = true;
-  }
-  for (const char* follower : {"PlayerCameraTarget", "FixedViewPoint", "CinematicViewPoint"}) {
-    ContractNeed& n = add(tag("Player", "the vehicle the view follows"));
-    by(n, follower);
-    n.shown = n.sole = true;
+    const std::string finish = md::numbered(game::Level_int::kFinishTagStem, level);
+    add(Lookup::tag(finish, "the finish trigger of level " + std::to_string(level))
+            .withTrigger(finish)
+            .mustBeShown()
+            .vehicleReaches(),
+        {4 + level});
   }
   return all;
 }
@@ -345,14 +206,15 @@ std::string unreachable(const md::Collider& trigger, const md::StaticProbe& prob
   return {};
 }
 
-// The first object of the view that carries `type`, or null.
-md::SceneObject* carrierOf(const View& view, const std::string& type) {
+// The first component of the view registered as `type`, or null.
+md::Component* carrierOf(const View& view, const std::string& type) {
   for (md::SceneObject* o : view.objects)
-    if (carries(*o, type)) return o;
+    for (const auto& c : o->components())
+      if (c->typeName() == type) return c.get();
   return nullptr;
 }
 
-bool holdsTagged(const View& view, const ContractNeed& n) {
+bool holdsTagged(const View& view, const Lookup& n) {
   if (n.whenTagged.empty()) return true;
   const int first = n.whenFirst ? n.whenFirst : 0, last = n.whenFirst ? n.whenLast : 0;
   for (int k = first; k <= last; ++k) {
@@ -363,16 +225,28 @@ bool holdsTagged(const View& view, const ContractNeed& n) {
   return false;
 }
 
-}  // namespace
-
-const std::vector<ContractNeed>& sceneContract() {
-  static const std::vector<ContractNeed> contract = makeContract();
-  return contract;
+// The word a lookup looks for: its own, or the value of the looking component's field.
+std::string wordOf(const Lookup& n, md::Component* looker) {
+  if (n.wordField.empty() || !looker) return n.word;
+  const md::FieldInfo* f = looker->type().field(n.wordField);
+  if (!f || !f->get) return {};
+  const md::FieldValue v = f->get(*looker);
+  const auto* text = std::get_if<std::string>(&v);
+  return text ? *text : std::string();
 }
 
-const std::vector<ReachableCarrier>& reachableCarriers() {
-  static const std::vector<ReachableCarrier> carriers = {{"Coincash", "pickup coins"}};
-  return carriers;
+}  // namespace
+
+const std::vector<SceneNeed>& sceneNeeds() {
+  static const std::vector<SceneNeed> needs = makeSceneNeeds();
+  return needs;
+}
+
+std::vector<ComponentLookup> componentLookups(const md::TypeRegistry& registry) {
+  std::vector<ComponentLookup> out;
+  for (const auto& type : registry.all())
+    for (const Lookup& l : type->lookups()) out.push_back({type->name(), &l});
+  return out;
 }
 
 void ContractCheck::scene(int index, int count, const std::string& file, const md::CheckedScene& built) {
@@ -380,13 +254,14 @@ void ContractCheck::scene(int index, int count, const std::string& file, const m
   if (index == 0) {
     holderKept_ = false;
     for (md::SceneObject* o : built.objects)
-      if (o->name() == kHolder && carries(*o, kHolder) && shownAtStart(*o)) holderKept_ = true;
+      if (o->name() == game::kHolderName && carries(*o, game::kHolderName) && shownAtStart(*o)) holderKept_ = true;
   }
   const std::vector<View> views = viewsOf(built);
   // The scenery is the scene's own in every view, so each trigger is probed once.
   md::StaticProbe probe;
   addScenery(views.front(), probe);
   std::set<const md::Collider*> probed;
+  const std::vector<ComponentLookup> lookups = componentLookups(registry_);
   for (const View& view : views) {
     const std::string where = file + ": " + (view.spawned.empty() ? "" : "with '" + view.spawned + "' spawned, ");
     auto fail = [&](const std::string& what) { throw md::LoadError(where + what); };
@@ -395,26 +270,17 @@ void ContractCheck::scene(int index, int count, const std::string& file, const m
       const std::string why = unreachable(trigger, probe);
       if (!why.empty()) fail("object '" + o.path() + "': " + why);
     };
-
-    for (const ContractNeed& n : sceneContract()) {
-      std::string who;  // who looks it up, for messages
-      if (n.by.empty()) {
-        if (!gameList || std::find(n.scenes.begin(), n.scenes.end(), index) == n.scenes.end()) continue;
-        who = "the scene needs it";
-      } else {
-        md::SceneObject* carrier = carrierOf(view, n.by);
-        if (!carrier || !holdsTagged(view, n)) continue;
-        who = n.by + " on '" + carrier->path() + "' looks it up";
-      }
+    // One lookup, `who` saying who needs it; `word` the name or tag (the stem when numbered).
+    auto check = [&](const Lookup& n, const std::string& word, const std::string& who) {
       const bool numbered = n.first != 0;
       for (int k = numbered ? n.first : 0; k <= (numbered ? n.last : 0); ++k) {
-        const std::string word = numbered ? n.word + std::to_string(k) : n.word;
         const std::string suffix = numbered ? std::to_string(k) : "";
-        const std::string what =
-            (n.lookup == Lookup::Name ? "object named " : "object tagged ") + quoted(word) + " (" + n.role + "; " + who + ")";
+        const std::string wanted = word + suffix;
+        const std::string what = (n.by == Lookup::By::Name ? "object named " : "object tagged ") + quoted(wanted) +
+                                 " (" + n.role + "; " + who + ")";
         std::vector<md::SceneObject*> found;
         for (md::SceneObject* o : view.objects)
-          if ((n.lookup == Lookup::Name ? o->name() : o->tag()) == word) found.push_back(o);
+          if ((n.by == Lookup::By::Name ? o->name() : o->tag()) == wanted) found.push_back(o);
         if (found.empty()) {
           if ((n.kept && holderKept_) || n.optional) continue;
           fail("no " + what);
@@ -447,15 +313,29 @@ void ContractCheck::scene(int index, int count, const std::string& file, const m
         if (ownObject)
           for (md::Collider* t : shapes) checkTrigger(t->object(), *t);
       }
+    };
+
+    if (gameList)
+      for (const SceneNeed& need : sceneNeeds())
+        if (std::find(need.scenes.begin(), need.scenes.end(), index) != need.scenes.end())
+          check(need.lookup, need.lookup.word, "the scene needs it");
+    for (const ComponentLookup& l : lookups) {
+      md::Component* looker = carrierOf(view, l.type);
+      if (!looker || !holdsTagged(view, *l.lookup)) continue;
+      const std::string word = wordOf(*l.lookup, looker);
+      if (word.empty()) continue;  // a field naming nothing: no lookup is made
+      check(*l.lookup, word, l.type + " on '" + looker->object().path() + "' looks it up");
     }
 
-    for (const ReachableCarrier& r : reachableCarriers())
+    for (const auto& type : registry_.all()) {
+      if (type->reachableTriggers().empty()) continue;
       for (std::size_t i = 0; i < view.own; ++i) {
         md::SceneObject* o = view.objects[i];
-        if (!carries(*o, r.type) || !shownAtStart(*o)) continue;
+        if (!carries(*o, type->name()) || !shownAtStart(*o)) continue;
         for (const auto& c : o->components())
           if (auto* col = dynamic_cast<md::Collider*>(c.get()); col && col->isTrigger) checkTrigger(*o, *col);
       }
+    }
   }
 }
 
@@ -469,12 +349,13 @@ const char* sceneLabel(int index) {
   return index >= 0 && index < 10 ? labels[index] : "?";
 }
 
-std::string words(const ContractNeed& n) {
+std::string words(const Lookup& n) {
+  if (!n.wordField.empty()) return "the value of `" + n.wordField + "`";
   if (n.first == 0) return "`" + n.word + "`";
   return "`" + n.word + std::to_string(n.first) + "` … `" + n.word + std::to_string(n.last) + "`";
 }
 
-std::string demands(const ContractNeed& n) {
+std::string demands(const Lookup& n) {
   std::vector<std::string> parts;
   if (n.shown) parts.push_back("shown at start");
   if (n.sole) parts.push_back("only one");
@@ -494,13 +375,15 @@ std::string demands(const ContractNeed& n) {
 
 }  // namespace
 
-void writeSceneContract(std::ostream& out) {
+void writeSceneContract(const md::TypeRegistry& registry, std::ostream& out) {
   out << "# Scene contract\n\n"
          "The names and tags that components look up while the game runs, and so what each scene\n"
          "must hold. `melondrive check-scenes` checks every scene of the build list against these\n"
          "tables after building it (no component runs), and stops at the first fault with a message\n"
-         "naming the scene file and the object. This file is written by `melondrive scene-contract`\n"
-         "from the table in `app/scene_contract.cpp`; a test fails when it is out of date.\n\n"
+         "naming the scene file and the object. This file is written by `melondrive scene-contract`:\n"
+         "the first table from `app/scene_contract.cpp`, the others from the lookups that each\n"
+         "component declares in its `describe()`, beside the code that makes them; a test fails when\n"
+         "it is out of date.\n\n"
          "The first table holds for the game's own build list of "
       << kGameScenes
       << " scenes; a shorter list (a test's)\n"
@@ -522,30 +405,34 @@ void writeSceneContract(std::ostream& out) {
       << " m above it.\n\n"
          "## What each scene holds\n\n"
          "| Scene | Name or tag | Kind | Must be | What it is |\n|---|---|---|---|---|\n";
-  for (const ContractNeed& n : sceneContract()) {
-    if (!n.by.empty()) continue;
+  for (const SceneNeed& need : sceneNeeds()) {
+    const Lookup& n = need.lookup;
     std::string scenes;
-    for (int s : n.scenes) scenes += (scenes.empty() ? "" : ", ") + std::to_string(s) + " " + sceneLabel(s);
-    out << "| " << scenes << " | " << words(n) << " | " << (n.lookup == Lookup::Name ? "name" : "tag") << " | "
+    for (int s : need.scenes) scenes += (scenes.empty() ? "" : ", ") + std::to_string(s) + " " + sceneLabel(s);
+    out << "| " << scenes << " | " << words(n) << " | " << (n.by == Lookup::By::Name ? "name" : "tag") << " | "
         << demands(n) << " | " << n.role << " |\n";
   }
   out << "\n## What components look up\n\n"
          "Each row applies to every scene that holds the component (with the spawned vehicle and\n"
          "the templates it copies counted in), and only when the condition holds.\n\n"
          "| Component | Name or tag | Kind | Must be | What it is |\n|---|---|---|---|---|\n";
-  for (const ContractNeed& n : sceneContract()) {
-    if (n.by.empty()) continue;
-    out << "| `" << n.by << "`" << (n.whenText.empty() ? "" : " " + n.whenText) << " | " << words(n) << " | "
-        << (n.lookup == Lookup::Name ? "name" : "tag") << " | " << demands(n) << " | " << n.role << " |\n";
+  for (const ComponentLookup& l : componentLookups(registry)) {
+    const Lookup& n = *l.lookup;
+    out << "| `" << l.type << "`" << (n.whenText.empty() ? "" : " " + n.whenText) << " | " << words(n) << " | "
+        << (n.by == Lookup::By::Name ? "name" : "tag") << " | " << demands(n) << " | " << n.role << " |\n";
   }
   out << "\n## Reachable wherever they are\n\n"
          "The triggers of every shown object carrying one of these components must be reachable:\n\n";
-  for (const ReachableCarrier& r : reachableCarriers()) out << "- `" << r.type << "`: " << r.role << "\n";
+  for (const auto& type : registry.all())
+    if (!type->reachableTriggers().empty()) out << "- `" << type->name() << "`: " << type->reachableTriggers() << "\n";
 }
 
 int sceneContractDoc(const std::string& checkFile, std::ostream& out, std::ostream& err) {
+  md::TypeRegistry registry;
+  md::registerPlatformTypes(registry);
+  game::registerGameTypes(registry);
   std::ostringstream text;
-  writeSceneContract(text);
+  writeSceneContract(registry, text);
   return printOrCheck(text.str(), checkFile, "the scene contract", "melondrive scene-contract", out, err);
 }
 

@@ -1,6 +1,7 @@
 // The scene contract: the names and tags that components look up while the game runs, and
 // what each scene of the build list must therefore hold, checked on the built scenes
-// before anything runs. The table is written once, here, and printed as
+// before anything runs. Each component declares its lookups in its describe()
+// (md::Lookup); the scenes' own needs by build index are written here. Both are printed as
 // docs/scene-contract.md (`melondrive scene-contract`).
 #pragma once
 
@@ -8,46 +9,29 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/lookup.h"
+#include "platform/core/registry.h"
 #include "platform/scene/scene_library.h"
 
 namespace app {
 
-/// How a component finds what it needs.
-enum class Lookup { Name, Tag };
-
-/// One thing a scene must hold: an object found by name or tag, and what it must be.
-struct ContractNeed {
-  Lookup lookup = Lookup::Name;
-  std::string word;        ///< the name or tag, or its stem when numbered
-  int first = 0;           ///< numbered: word + N for N in first..last; 0: the word alone
-  int last = 0;
-  std::string by;          ///< the component type that looks it up; empty: the scene needs it
-  std::vector<int> scenes; ///< when `by` is empty: the build indices that hold it
-  std::string role;        ///< what it is (for the table and for messages)
-  std::vector<std::string> carries;  ///< component types the object itself must carry
-  std::string tagged;      ///< a name lookup's object must also carry this tag
-  bool shown = false;      ///< shown when the scene starts (a lookup then finds only shown objects)
-  bool sole = false;       ///< exactly one object answers
-  std::string triggerTag;  ///< a trigger collider tagged this (+ N) sits on it or below it
-  std::string colliderTag; ///< a collider of any kind tagged this (+ N) sits on it or below it
-  bool reachable = false;  ///< those triggers lie where a vehicle gets (docs/scene-contract.md)
-  bool kept = false;       ///< may be the holder kept alive from scene 0
-  bool optional = false;   ///< the looking component copes without it: only checked when present
-  /// Applies only to scenes that hold an object tagged this word + first..last (e.g. stored coins).
-  std::string whenTagged;
-  int whenFirst = 0, whenLast = 0;
-  std::string whenText;    ///< says so in the table
+/// One thing a scene of the game's own build list must hold for its own sake, by build index.
+struct SceneNeed {
+  md::Lookup lookup;
+  std::vector<int> scenes;  ///< the build indices that hold it
 };
 
-/// Every need, in table order.
-const std::vector<ContractNeed>& sceneContract();
+/// What the game's scenes hold for their own sake, in table order.
+const std::vector<SceneNeed>& sceneNeeds();
 
-/// Component types whose objects' triggers must lie where a vehicle gets, wherever they are.
-struct ReachableCarrier {
+/// A lookup a registered component type declares (TypeBuilder::looksUp), with the type's name.
+struct ComponentLookup {
   std::string type;
-  std::string role;
+  const md::Lookup* lookup;
 };
-const std::vector<ReachableCarrier>& reachableCarriers();
+
+/// Every component lookup of the registry, in registration order.
+std::vector<ComponentLookup> componentLookups(const md::TypeRegistry& registry);
 
 /// The highest a trigger's lowest point may float above the solid under its centre and still
 /// be met by a vehicle, in metres.
@@ -61,17 +45,20 @@ inline constexpr int kGameScenes = 10;
 /// kept into the others). Each fault throws md::LoadError naming the file and the object.
 class ContractCheck {
  public:
+  /// Checks against the lookups that the types of `registry` declare.
+  explicit ContractCheck(const md::TypeRegistry& registry) : registry_(registry) {}
   /// Checks scene `index` of a list of `count`, read from `file` (for messages), as `built`
   /// by SceneLibrary::check. What scenes hold by build index is asked of the game's own list
   /// only (kGameScenes long).
   void scene(int index, int count, const std::string& file, const md::CheckedScene& built);
 
  private:
+  const md::TypeRegistry& registry_;
   bool holderKept_ = false;
 };
 
-/// Writes docs/scene-contract.md.
-void writeSceneContract(std::ostream& out);
+/// Writes docs/scene-contract.md from the scene needs and the lookups of `registry`.
+void writeSceneContract(const md::TypeRegistry& registry, std::ostream& out);
 
 /// Prints the contract table, or with `checkFile` compares it with that file: 0 when equal,
 /// 1 (naming the file) when it differs.

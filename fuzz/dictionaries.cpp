@@ -88,8 +88,9 @@ int main(int argc, char** argv) {
   Words scene = {"{", "}", "[", "]", ",", ":", "null", "true", "false", "0", "-1", "0.5", "1e39", "1e400",
                  "2147483648", "4294967297", "18446744073709551615", "\"../\"", "\"/dev/zero\""};
   for (const char* key : {"include", "materials", "templates", "objects", "name", "tag", "active", "position",
-                          "rotation", "components", "children", "extends", "type", "enabled", "color", "call", "op",
-                          "open", "show", "hide"})
+                          "rotation", "components", "children", "extends", "instance", "overrides", "addComponents",
+                          "addChildren", "splice", "partial", "type", "enabled", "color", "call", "op", "open", "show",
+                          "hide"})
     scene.insert(quoted(key));
   Words script = {"#", "\"", "none", "at", "yes", "no", "true", "false", "tag:", "type:", "field:", "error",
                   "absent", "1e39", "2147483648", "0,0,0", "1,0,0,1"};

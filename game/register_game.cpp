@@ -1,5 +1,6 @@
 #include "game/register_game.h"
 
+#include "game/event_note.h"
 #include "platform/core/registry.h"
 
 namespace game {
@@ -14,6 +15,7 @@ void registerPoliceTypes(md::TypeRegistry& registry);
 void registerAdsTypes(md::TypeRegistry& registry);
 
 void registerGameTypes(md::TypeRegistry& registry) {
+  registry.add<EventNote>("EventNote");
   registerProgressTypes(registry);
   registerEconomyTypes(registry);
   registerMissionsTypes(registry);

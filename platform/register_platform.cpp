@@ -13,6 +13,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/drag_area.h"
 #include "platform/ui/key_shortcut.h"
+#include "platform/ui/mirror_frame.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 
@@ -28,6 +29,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registry.add<Button>("Button");
   registry.add<UIRect>("UIRect");
   registry.add<Panel>("Panel");
+  registry.add<MirrorFrame>("MirrorFrame");
   registry.add<AudioSource>("AudioSource");
   registry.add<EngineSound>("EngineSound");
   registry.add<DragArea>("DragArea");

@@ -66,104 +66,132 @@ std::string noDisplayMessage() {
          "'melondrive demo'";
 }
 
-int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
-  (void)out;
-  // First of all: a request that comes while the window opens is kept for the first frame.
-  if (!options.stateFile.empty()) std::signal(SIGUSR1, onDumpSignal);
+namespace {
+
+// What the player sees: the settings that shape it, the window and the renderer.
+struct FrontEnd {
   md::Settings settings;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<md::Renderer> renderer;
+};
+
+// What runs behind it, in the order it must be taken down in reverse: the front end's log,
+// sound and device, the store file, the replay recorder, and the host with its world.
+struct Session {
+  md::DebugLog frontLog;
+  std::unique_ptr<md::SdlAudio> audio;
+  std::unique_ptr<DesktopDevice> device;
+  md::OpenedStore file;
+  std::unique_ptr<ReplayRecorder> recorder;
+  std::unique_ptr<md::TrackingStore> tracked;
+  std::unique_ptr<GameHost> host;
+};
+
+// Stage 1: settings, window and renderer; false (said on `err`) when the game cannot be shown.
+bool openFrontEnd(const GameOptions& options, FrontEnd& front, std::ostream& err) {
   WindowOptions wo;
   try {
     // Files it will write are checked before anything opens: never a device or a FIFO.
     if (!options.stateFile.empty()) md::requireOutputFile(options.stateFile, "--state-file");
     if (!options.recordPath.empty()) md::requireOutputFile(options.recordPath, "--record");
-    settings = loadSettings(options.settingsPath);
-    wo.fullscreen = flagSetting(settings, "display.fullscreen", false);
-    wo.vsync = flagSetting(settings, "display.vsync", true);
-    wo.width = sizeSetting(settings, "display.width", 1280);
-    wo.height = sizeSetting(settings, "display.height", 720);
+    front.settings = loadSettings(options.settingsPath);
+    wo.fullscreen = flagSetting(front.settings, "display.fullscreen", false);
+    wo.vsync = flagSetting(front.settings, "display.vsync", true);
+    wo.width = sizeSetting(front.settings, "display.width", 1280);
+    wo.height = sizeSetting(front.settings, "display.height", 720);
     wo.iconPath = dataDir() + "/icons/melondrive.png";
   } catch (const std::exception& e) {
     err << "melondrive: " << e.what() << "\n";
-    return kGameCannotStart;
+    return false;
   }
 
   // Touch is told as touch, the mouse as the mouse: no made-up events of one from the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  std::unique_ptr<Window> window;
-  std::unique_ptr<md::Renderer> renderer;
   try {
-    window = std::make_unique<Window>(wo);
+    front.window = std::make_unique<Window>(wo);
     md::RendererOptions ro;
     ro.dataDir = dataDir();
     ro.fontDir = fontDir();
-    renderer = std::make_unique<md::Renderer>(ro);
+    front.renderer = std::make_unique<md::Renderer>(ro);
   } catch (const NoDisplay&) {
     err << noDisplayMessage() << "\n";
-    return kGameCannotStart;
+    return false;
   } catch (const std::exception& e) {
     err << "melondrive: " << e.what() << "\n";
-    return kGameCannotStart;
+    return false;
   }
-  if (!window->iconProblem().empty() && options.runLog) options.runLog->info(window->iconProblem());
+  if (!front.window->iconProblem().empty() && options.runLog) options.runLog->info(front.window->iconProblem());
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  return true;
+}
 
-  md::DebugLog frontLog;
-  frontLog.setEcho([&err](const md::LogLine& l) { err << "melondrive: " << l.text << "\n"; });
-  md::SdlAudio audio(frontLog);
-  DesktopDevice device(frontLog, [&renderer] { renderer->shake(kShakeSeconds); });
-
-  md::OpenedStore file;
-  std::unique_ptr<ReplayRecorder> recorder;
-  std::unique_ptr<md::TrackingStore> tracked;
-  std::unique_ptr<GameHost> host;
+// Stage 2: sound, device, the store file (tracked for a replay) and the host; false (said
+// on `err`) when one cannot be made.
+bool startHost(const GameOptions& options, FrontEnd& front, Session& s, std::ostream& err) {
+  s.frontLog.setEcho([&err](const md::LogLine& l) { err << "melondrive: " << l.text << "\n"; });
+  s.audio = std::make_unique<md::SdlAudio>(s.frontLog);
+  md::Renderer& renderer = *front.renderer;
+  s.device = std::make_unique<DesktopDevice>(s.frontLog, [&renderer] { renderer.shake(kShakeSeconds); });
   try {
     // The same opening as every program's: a damaged file is moved aside and recovered.
-    file = openProgressStore(options.storePath);
-    if (!options.recordPath.empty()) recorder = std::make_unique<ReplayRecorder>(options.recordPath, window->size());
-    tracked = std::make_unique<md::TrackingStore>(*file.store, [&recorder](const std::string& key, std::optional<int32_t> v) {
-      if (recorder) recorder->firstRead(key, v);
-    });
+    s.file = openProgressStore(options.storePath);
+    if (!options.recordPath.empty())
+      s.recorder = std::make_unique<ReplayRecorder>(options.recordPath, front.window->size());
+    // The recorder may go while the game runs (a replay that cannot be written): asked each time.
+    s.tracked = std::make_unique<md::TrackingStore>(
+        *s.file.store, [&s](const std::string& key, std::optional<int32_t> v) {
+          if (s.recorder) s.recorder->firstRead(key, v);
+        });
     HostOptions ho;
     ho.scenesDir = options.scenesDir;
     ho.settingsPath = options.settingsPath;
     ho.headless = false;
-    ho.store = tracked.get();
-    ho.storeNotice = file.notice;
-    ho.audio = &audio;
-    ho.device = &device;
-    host = std::make_unique<GameHost>(ho);
+    ho.store = s.tracked.get();
+    ho.storeNotice = s.file.notice;
+    ho.audio = s.audio.get();
+    ho.device = s.device.get();
+    s.host = std::make_unique<GameHost>(ho);
   } catch (const std::exception& e) {
     err << "melondrive: " << e.what() << "\n";
-    return kGameCannotStart;
+    return false;
   }
-  host->log().setEcho([&err, &options](const md::LogLine& l) {
+  s.host->log().setEcho([&err, &options](const md::LogLine& l) {
     if (l.level == md::LogLevel::Error)
       err << "melondrive: " << l.text << "\n";
     else if (options.runLog)
       options.runLog->info(l.text);
   });
+  return true;
+}
 
-  md::World& world = host->world();
+// Stage 3: opens the first scene and runs frames until the window is closed: events become
+// input, the host runs the frame order, the recorder, sound and window follow. Returns the
+// exit code.
+int playUntilClosed(const GameOptions& options, FrontEnd& front, Session& s, std::ostream& err) {
+  Window& window = *front.window;
+  md::Renderer& renderer = *front.renderer;
+  md::World& world = s.host->world();
   md::PointerRouter router(world);
-  router.setScreenSize(window->size());
+  router.setScreenSize(window.size());
   auto resized = [&] {
     int w = 0, h = 0;
-    window->drawableSize(w, h);
-    renderer->setSize(w, h);
+    window.drawableSize(w, h);
+    renderer.setSize(w, h);
   };
   resized();
-  world.setRenderer(renderer.get());
+  world.setRenderer(&renderer);
   auto feed = [&](const InputLine& line) {
-    if (recorder) recorder->input(line);
+    if (s.recorder) s.recorder->input(line);
     apply(line, world, router);
   };
-  EventReader events([&window] { return window->size(); }, feed);
+  EventReader events([&window] { return window.size(); }, feed);
 
   try {
-    host->start();
+    s.host->start();
   } catch (const std::exception& e) {
     err << "melondrive: " << e.what() << "\n";
+    world.setRenderer(nullptr);
     return kGameCannotStart;
   }
 
@@ -171,12 +199,12 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   // that says it; the game itself goes on.
   bool replayLost = false;
   auto recording = [&](const std::function<void()>& write) {
-    if (!recorder) return;
+    if (!s.recorder) return;
     try {
       write();
     } catch (const std::exception& e) {
       err << "melondrive: " << e.what() << "\n";
-      recorder.reset();
+      s.recorder.reset();
       replayLost = true;
     }
   };
@@ -191,18 +219,18 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
       switch (e.type) {
         case SDL_QUIT: running = false; break;
         case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window->setFullscreen(!window->fullscreen());
+          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window.setFullscreen(!window.fullscreen());
           events.read(e);
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             resized();
-            feed({InputLine::Kind::Screen, "", false, 0, window->size()});
+            feed({InputLine::Kind::Screen, "", false, 0, window.size()});
           }
           events.read(e);
           break;
-        case SDL_CONTROLLERDEVICEADDED: device.controllerAdded(e.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED: device.controllerRemoved(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED: s.device->controllerAdded(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: s.device->controllerRemoved(e.cdevice.which); break;
         default: events.read(e); break;
       }
     }
@@ -210,15 +238,15 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
 
     const float dt = clampFrameTime(static_cast<double>(frameStart - last) / ticks);
     last = frameStart;
-    renderer->setHovered(router.hovered());
-    host->frame(dt);
+    renderer.setHovered(router.hovered());
+    s.host->frame(dt);
     router.frameDone();
-    recording([&] { recorder->frame(dt, worldHash(world, *tracked)); });
-    audio.update();
-    window->swap();
+    recording([&] { s.recorder->frame(dt, worldHash(world, *s.tracked)); });
+    s.audio->update();
+    window.swap();
     if (dumpRequested.exchange(false) && !writeStateDump(options.stateFile, world, router))
       err << "melondrive: the state dump cannot be written to " << options.stateFile << "\n";
-    if (!window->vsync()) {
+    if (!window.vsync()) {
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticks;
       if (spent < 1.0 / kMaxFramesPerSecond)
         std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / kMaxFramesPerSecond - spent));
@@ -226,10 +254,22 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   }
   if (!options.stateFile.empty() && !writeStateDump(options.stateFile, world, router))
     err << "melondrive: the state dump cannot be written to " << options.stateFile << "\n";
-  recording([&] { recorder->finish(); });
+  recording([&] { s.recorder->finish(); });
   world.setRenderer(nullptr);
-  host.reset();
   return replayLost ? kGameReplayLost : 0;
+}
+
+}  // namespace
+
+int runGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
+  (void)out;
+  // First of all: a request that comes while the window opens is kept for the first frame.
+  if (!options.stateFile.empty()) std::signal(SIGUSR1, onDumpSignal);
+  FrontEnd front;
+  if (!openFrontEnd(options, front, err)) return kGameCannotStart;
+  Session session;
+  if (!startHost(options, front, session, err)) return kGameCannotStart;
+  return playUntilClosed(options, front, session, err);
 }
 
 }  // namespace app

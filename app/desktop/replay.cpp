@@ -158,65 +158,82 @@ void ReplayRecorder::finish() {
   }
 }
 
-int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
-  Replay replay;
+namespace {
+
+// How a replay is seen and heard in the window (nothing of it when only checked). The log
+// outlives the sound output that writes to it.
+struct Playback {
+  md::DebugLog soundLog;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<md::Renderer> renderer;
+  std::unique_ptr<md::SdlAudio> audio;
+};
+
+// Stage 1: the recording, and the store it read, as it was when it was made.
+bool readRecording(const ReplayOptions& options, Replay& replay, md::MemoryStore& memory, std::ostream& err) {
   try {
     replay = loadReplay(options.file);
   } catch (const ReplayError& e) {
     err << e.what() << "\n";
-    return kReplayBad;
+    return false;
   }
-
-  md::MemoryStore memory;
   for (const auto& [key, value] : replay.reads)
     if (value) memory.setInt(key, *value);
-  md::TrackingStore tracked(memory);
+  return true;
+}
 
-  // In the window the replay is seen and heard as it was played.
-  std::unique_ptr<Window> window;
-  std::unique_ptr<md::Renderer> renderer;
-  md::DebugLog soundLog;
-  std::unique_ptr<md::SdlAudio> audio;
-  if (!options.check) {
-    try {
-      WindowOptions wo;
-      wo.width = static_cast<int>(replay.screen.x);
-      wo.height = static_cast<int>(replay.screen.y);
-      wo.title = "Melon Drive replay: " + options.file;
-      window = std::make_unique<Window>(wo);
-      md::RendererOptions ro;
-      ro.dataDir = dataDir();
-      ro.fontDir = fontDir();
-      renderer = std::make_unique<md::Renderer>(ro);
-      audio = std::make_unique<md::SdlAudio>(soundLog);
-    } catch (const NoDisplay&) {
-      err << "melondrive replay: no display to play it on; 'melondrive replay FILE --check' compares it headless\n";
-      return kReplayBad;
-    } catch (const std::exception& e) {
-      err << "melondrive replay: " << e.what() << "\n";
-      return kReplayBad;
-    }
+// Stage 2: in the window the replay is seen and heard as it was played.
+bool openPlayback(const ReplayOptions& options, const Replay& replay, Playback& p, std::ostream& err) {
+  if (options.check) return true;
+  try {
+    WindowOptions wo;
+    wo.width = static_cast<int>(replay.screen.x);
+    wo.height = static_cast<int>(replay.screen.y);
+    wo.title = "Melon Drive replay: " + options.file;
+    p.window = std::make_unique<Window>(wo);
+    md::RendererOptions ro;
+    ro.dataDir = dataDir();
+    ro.fontDir = fontDir();
+    p.renderer = std::make_unique<md::Renderer>(ro);
+    p.audio = std::make_unique<md::SdlAudio>(p.soundLog);
+  } catch (const NoDisplay&) {
+    err << "melondrive replay: no display to play it on; 'melondrive replay FILE --check' compares it headless\n";
+    return false;
+  } catch (const std::exception& e) {
+    err << "melondrive replay: " << e.what() << "\n";
+    return false;
   }
+  return true;
+}
 
+// Stage 3: the host on the recorded store, headless but for the playback's sound; null
+// (said on `err`) when it cannot be made.
+std::unique_ptr<GameHost> makeHost(const ReplayOptions& options, md::TrackingStore& tracked, Playback& p,
+                                   std::ostream& err) {
   HostOptions ho;
   ho.scenesDir = options.scenesDir;
   ho.settingsPath = options.settingsPath;
   ho.headless = true;
   ho.store = &tracked;
-  ho.audio = audio.get();
-  std::unique_ptr<GameHost> host;
+  ho.audio = p.audio.get();
   try {
-    host = std::make_unique<GameHost>(ho);
+    return std::make_unique<GameHost>(ho);
   } catch (const std::exception& e) {
     err << "melondrive replay: " << e.what() << "\n";
-    return kReplayBad;
+    return nullptr;
   }
-  md::World& world = host->world();
-  if (renderer) world.setRenderer(renderer.get());
+}
+
+// Stage 4: opens the first scene and plays the recorded frames, comparing each frame's hash;
+// in the window at the pace they were played, until the window is closed. Returns the exit code.
+int playFrames(const ReplayOptions& options, const Replay& replay, GameHost& host, md::TrackingStore& tracked,
+               Playback& p, std::ostream& out, std::ostream& err) {
+  md::World& world = host.world();
+  if (p.renderer) world.setRenderer(p.renderer.get());
   md::PointerRouter router(world);
   router.setScreenSize(replay.screen);
   try {
-    host->start();
+    host.start();
   } catch (const std::exception& e) {
     err << "melondrive replay: " << e.what() << "\n";
     return kReplayBad;
@@ -228,13 +245,13 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     const auto began = std::chrono::steady_clock::now();
     for (const InputLine& line : f.input) {
       apply(line, world, router);
-      if (renderer && line.kind == InputLine::Kind::Screen) {
-        SDL_SetWindowSize(window->sdl(), static_cast<int>(line.at.x), static_cast<int>(line.at.y));
-        renderer->setSize(static_cast<int>(line.at.x), static_cast<int>(line.at.y));
+      if (p.renderer && line.kind == InputLine::Kind::Screen) {
+        SDL_SetWindowSize(p.window->sdl(), static_cast<int>(line.at.x), static_cast<int>(line.at.y));
+        p.renderer->setSize(static_cast<int>(line.at.x), static_cast<int>(line.at.y));
       }
     }
-    if (renderer) renderer->setHovered(router.hovered());
-    host->frame(f.frameTime);
+    if (p.renderer) p.renderer->setHovered(router.hovered());
+    host.frame(f.frameTime);
     router.frameDone();
     const uint64_t hash = worldHash(world, tracked);
     if (hash != f.hash) {
@@ -242,9 +259,9 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
           << ") differs from the recording: expected " << hashText(f.hash) << ", got " << hashText(hash) << "\n";
       return kReplayDiffered;
     }
-    if (window) {
-      audio->update();
-      window->swap();
+    if (p.window) {
+      p.audio->update();
+      p.window->swap();
       SDL_Event e;
       while (SDL_PollEvent(&e))
         if (e.type == SDL_QUIT) {
@@ -259,6 +276,20 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
   }
   out << "replay " << options.file << ": " << total << " frames, every one as recorded\n";
   return kReplayMatched;
+}
+
+}  // namespace
+
+int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
+  Replay replay;
+  md::MemoryStore memory;
+  if (!readRecording(options, replay, memory, err)) return kReplayBad;
+  md::TrackingStore tracked(memory);
+  Playback playback;
+  if (!openPlayback(options, replay, playback, err)) return kReplayBad;
+  std::unique_ptr<GameHost> host = makeHost(options, tracked, playback, err);
+  if (!host) return kReplayBad;
+  return playFrames(options, replay, *host, tracked, playback, out, err);
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "app/runner/command_table.h"
 #include "app/runner/conditions.h"
@@ -12,6 +13,7 @@
 #include "platform/core/preference_store.h"
 #include "platform/log/debug_log.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -382,6 +384,57 @@ Run parseRegion(const Args& a) {
   };
 }
 
+// The same world drawn twice differs nowhere: a pixel that changes by more than this when
+// an object's meshes go is the object's (or its shadow's), however close its colour is to
+// what lies behind it.
+constexpr int kCoverTolerance = 6;
+
+// The meshes of `o` and everything below it that are drawn now.
+void drawnMeshes(md::SceneObject& o, std::vector<md::MeshRenderer*>& out) {
+  for (const auto& c : o.components())
+    if (auto* m = dynamic_cast<md::MeshRenderer*>(c.get()); m && m->enabled()) out.push_back(m);
+  for (md::SceneObject* child : o.children()) drawnMeshes(*child, out);
+}
+
+Run parseCovers(const Args& a) {
+  a.expectCount(7, 7);
+  const std::string arg = a[0];
+  const int x = parseCount(a[1]), y = parseCount(a[2]), w = parseCount(a[3]), h = parseCount(a[4]);
+  if (w == 0 || h == 0) throw ScriptError("a region needs a width and a height above 0");
+  const double lo = parseNonNegative(a[5]), hi = parseNonNegative(a[6]);
+  if (lo > hi) throw ScriptError("the lowest share " + a[5] + " is above the highest " + a[6]);
+  return [arg, x, y, w, h, lo, hi](Session& s) {
+    md::SceneObject& o = s.object(arg);
+    // The picture with the object, then without its meshes (its components and pose kept):
+    // the pixels that change are the object's.
+    std::vector<Rgb> with;
+    {
+      const Screen& screen = s.drawScreen("expect covers");
+      if (x + w > screen.width() || y + h > screen.height())
+        throw ScriptError("region " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                          std::to_string(h) + " reaches outside the " + std::to_string(screen.width()) + "x" +
+                          std::to_string(screen.height()) + " screen");
+      for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) with.push_back(screen.pixel(i, j));
+    }
+    std::vector<md::MeshRenderer*> meshes;
+    drawnMeshes(o, meshes);
+    for (md::MeshRenderer* m : meshes) m->setEnabled(false);
+    const Screen& screen = s.drawScreen("expect covers");
+    for (md::MeshRenderer* m : meshes) m->setEnabled(true);
+    long covered = 0;
+    std::size_t k = 0;
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i)
+        if (channelDistance(screen.pixel(i, j), with[k++]) > kCoverTolerance) ++covered;
+    const double share = 100.0 * static_cast<double>(covered) / (static_cast<double>(w) * h);
+    s.expect(share >= lo && share <= hi, "expected " + describeObject(arg, o) + " to cover " + formatNumber(lo) +
+                                             " to " + formatNumber(hi) + " % of region " + std::to_string(x) + "," +
+                                             std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                                             ", got " + formatNumber(share) + " %");
+  };
+}
+
 Run parseSpeed(const Args& a) {
   a.expectCount(3, 3);
   const std::string arg = a[0];
@@ -469,6 +522,7 @@ const std::vector<CommandDef>& expectCommands() {
       {"volume", "expect volume X", false, parseVolume},
       {"pixel", "expect pixel X Y R,G,B TOL", false, parsePixel},
       {"region", "expect region X Y W H differs-from R,G,B [TOL]", false, parseRegion},
+      {"covers", "expect covers OBJECT X Y W H MIN MAX", false, parseCovers},
       {"speed", "expect speed OBJECT MIN MAX", false, parseSpeed},
       {"upright", "expect upright OBJECT yes|no", false, parseUpright},
       {"near", "expect near A B METRES", false, parseNear},

@@ -1,15 +1,11 @@
 #include "game/ads/show_ads_finish.h"
 
 #include "game/ads/simple_ads.h"
+#include "game/scene_names.h"
 #include "platform/core/fault.h"
 #include "platform/core/world.h"
 
 namespace game {
-
-namespace {
-constexpr const char* kHudObject = "HudCanvas2";
-constexpr const char* kDeliverTag = "Deliver";
-}  // namespace
 
 void ShowAdsFinish::describe(md::TypeBuilder<ShowAdsFinish>& t) {
   t.about(
@@ -18,9 +14,14 @@ void ShowAdsFinish::describe(md::TypeBuilder<ShowAdsFinish>& t) {
   t.field("Canvas", &ShowAdsFinish::Canvas)
       .doc("carries the SimpleAds; replaced before the first frame by the object named \"HudCanvas2\" (none in a "
            "scene without one)");
+  t.looksUp(md::Lookup::name(kHudWalletName, "the interstitial placement used when leaving the delivery point")
+                .mustBeShown()
+                .onlyOne()
+                .carrying("SimpleAds")
+                .onlyWhereTagged(kDeliverTag, "with a delivery point"));
 }
 
-void ShowAdsFinish::onStart() { Canvas = world().find(kHudObject); }
+void ShowAdsFinish::onStart() { Canvas = world().find(kHudWalletName); }
 
 void ShowAdsFinish::onTriggerExit(md::Collider& other) {
   if (other.object().tag() != kDeliverTag) return;

@@ -8,19 +8,29 @@
 
 namespace game {
 
+namespace {
+const char* const kRearCameraTag = "BackCamera";
+const char* const kFrameTag = "UIMirror";
+}  // namespace
+
 void MirrorActivate::describe(md::TypeBuilder<MirrorActivate>& t) {
   t.about("The rear-view mirror switch: the rear camera (\"BackCamera\") and its frame (\"UIMirror\") together.");
   t.op("SetCam1", &MirrorActivate::SetCam1).doc("shows the rear camera, then the mirror frame");
   t.op("SetCam2", &MirrorActivate::SetCam2).doc("hides the rear camera, then the mirror frame");
+  t.looksUp(md::Lookup::tag(kRearCameraTag, "the rear-view camera (role \"rearView\")")
+                .mustBeShown()
+                .onlyOne()
+                .carrying("Camera"));
+  t.looksUp(md::Lookup::tag(kFrameTag, "the rear view's on-screen frame").mustBeShown().onlyOne().carrying("MirrorFrame"));
 }
 
 void MirrorActivate::onStart() {
-  CameraBack = world().findWithTag("BackCamera");
-  UIMirror = world().findWithTag("UIMirror");
+  CameraBack = world().findWithTag(kRearCameraTag);
+  UIMirror = world().findWithTag(kFrameTag);
   show(false);
   std::string missing;
-  if (!CameraBack) missing = "\"BackCamera\"";
-  if (!UIMirror) missing += std::string(missing.empty() ? "" : " and ") + "\"UIMirror\"";
+  if (!CameraBack) missing = std::string("\"") + kRearCameraTag + "\"";
+  if (!UIMirror) missing += std::string(missing.empty() ? "" : " and ") + "\"" + kFrameTag + "\"";
   if (!missing.empty()) throw md::Fault("no shown object tagged " + missing + " when the scene started");
 }
 

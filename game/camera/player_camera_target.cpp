@@ -1,5 +1,6 @@
 #include "game/camera/player_camera_target.h"
 
+#include "game/scene_names.h"
 #include "platform/core/fault.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -13,12 +14,13 @@ void PlayerCameraTarget::describe(md::TypeBuilder<PlayerCameraTarget>& t) {
     if (!c.rig && !c.object().get<SwipeCamera>()) return "field 'rig' is empty and the object carries no SwipeCamera";
     return {};
   });
+  t.looksUp(md::Lookup::tag(kPlayerTag, "the vehicle the view follows").mustBeShown().onlyOne());
 }
 
 void PlayerCameraTarget::onStart() {
   if (!rig) rig = object().get<SwipeCamera>();
   SwipeCamera& camera = *rig;
-  if (md::SceneObject* player = world().findWithTag("Player")) camera.SetTarget(player);
+  if (md::SceneObject* player = world().findWithTag(kPlayerTag)) camera.SetTarget(player);
 }
 
 }  // namespace game

@@ -7,6 +7,10 @@
 
 namespace game {
 
+namespace {
+const char* const kCanvasName = "HudCanvas";
+}  // namespace
+
 void Coincash::describe(md::TypeBuilder<Coincash>& t) {
   t.about(
       "A pickup coin: whatever touches it, it pays 100 through the wallet on \"HudCanvas\", hides itself and plays "
@@ -14,9 +18,15 @@ void Coincash::describe(md::TypeBuilder<Coincash>& t) {
   t.field("Canvas", &Coincash::Canvas)
       .doc("carries the wallet and the coin sound's AudioSource; replaced by the object named \"HudCanvas\" once "
            "before the first frame");
+  t.looksUp(md::Lookup::name(kCanvasName, "the wallet pickup coins pay into, with the coin sound")
+                .mustBeShown()
+                .onlyOne()
+                .carrying("Money")
+                .carrying("AudioSource"));
+  t.triggersMustBeReachable("pickup coins");
 }
 
-void Coincash::onStart() { Canvas = world().find("HudCanvas"); }
+void Coincash::onStart() { Canvas = world().find(kCanvasName); }
 
 void Coincash::onTriggerEnter(md::Collider& /*other*/) {
   md::SceneObject& canvas = *Canvas;

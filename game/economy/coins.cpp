@@ -3,17 +3,15 @@
 #include <string>
 
 #include "game/economy/money.h"
+#include "game/scene_names.h"
 #include "platform/core/preference_store.h"
 #include "platform/core/world.h"
 
 namespace game {
 
 namespace {
-constexpr const char* kWalletObject = "HudCanvas2";
-
-// "coin<N>" is both the trigger's tag and the stored key; "Coin<N>" names the object.
-std::string keyOf(int number) { return md::numbered("coin", number); }
-std::string objectNameOf(int number) { return md::numbered("Coin", number); }
+std::string keyOf(int number) { return md::numbered(Coins::kTagStem, number); }
+std::string objectNameOf(int number) { return md::numbered(Coins::kNameStem, number); }
 }  // namespace
 
 void Coins::describe(md::TypeBuilder<Coins>& t) {
@@ -27,12 +25,17 @@ void Coins::describe(md::TypeBuilder<Coins>& t) {
            "none when the scene has no such coin");
   t.field("Canvas", &Coins::Canvas)
       .doc("carries the wallet; replaced by the object named \"HudCanvas2\" when created");
+  t.looksUp(md::Lookup::name(kHudWalletName, "the wallet stored coins pay into")
+                .mustBeShown()
+                .onlyOne()
+                .carrying("Money")
+                .onlyWhereTagged(kTagStem, "with stored coins", 1, kCoins));
 }
 
 void Coins::onCreate() {
   md::World& w = world();
   for (int n = 1; n <= kCoins; ++n) Coin[n] = w.find(objectNameOf(n));
-  Canvas = w.find(kWalletObject);
+  Canvas = w.find(kHudWalletName);
   for (int n = 1; n <= kCoins; ++n) {
     coin[n] = w.store().getInt(keyOf(n), 0);
     if (coin[n] != 1) continue;

@@ -23,6 +23,9 @@ class Coins : public md::Component {
   void onTriggerEnter(md::Collider& other) override;
 
   static constexpr int kCoins = 30;
+  /// "coin<N>" is both a coin trigger's tag and its stored key; "Coin<N>" names its object.
+  static constexpr const char* kTagStem = "coin";
+  static constexpr const char* kNameStem = "Coin";
 
   md::Numbered<int32_t, 1, kCoins> coin;        // coin1 ... coin30
   md::Numbered<md::ObjectRef, 1, kCoins> Coin;  // Coin1 ... Coin30

@@ -7,6 +7,7 @@
 
 #include "game/ads/rewarded_video.h"
 #include "game/economy/priced_actions.h"
+#include "game/event_note.h"
 #include "platform/core/fault.h"
 #include "platform/core/preference_store.h"
 #include "platform/core/world.h"
@@ -135,7 +136,11 @@ void Money::BuyVehicle2() { spendThenGrant(pricedAction("BuyVehicle2")); }
 
 void Money::spendThenGrant(const PricedAction& action) {
   load();  // the price is weighed against the stored balance, even before the first frame
-  if (action.price && Cash < *action.price) return;
+  if (action.price && Cash < *action.price) {
+    // Nothing is bought; the player is told why, and what it costs.
+    tellPlayer(world(), "Not enough money: " + std::to_string(*action.price) + " $ needed");
+    return;
+  }
   const md::FieldInfo* field = type().field(action.reference);
   if (!field) throw md::Fault("Money has no reference field '" + action.reference + "'");
   md::Component* granter = std::get<md::Component*>(field->get(*this));

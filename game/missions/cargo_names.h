@@ -4,12 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "game/scene_names.h"
+
 namespace game {
 
 /// Load points are numbered 1 to 4: "Load1" ... "Load4" name each marker and tag its trigger.
 inline constexpr int kLoadPoints = 4;
+/// The stem of the load points' names and tags.
+inline std::string loadStem() { return "Load"; }
 /// "Load<n>", the name and trigger tag of load point n.
-inline std::string loadName(int n) { return "Load" + std::to_string(n); }
+inline std::string loadName(int n) { return loadStem() + std::to_string(n); }
 /// The load point a tag belongs to (1 to 4), or 0 for any other tag; compared exactly.
 inline int loadPointOf(std::string_view tag) {
   for (int n = 1; n <= kLoadPoints; ++n)
@@ -19,15 +23,9 @@ inline int loadPointOf(std::string_view tag) {
 /// True for "Load1" ... "Load4".
 inline bool isLoadTag(std::string_view tag) { return loadPointOf(tag) != 0; }
 
-/// The delivery marker's name and its trigger's tag.
-inline constexpr std::string_view kDeliverTag = "Deliver";
 /// The trigger that fills the vehicle's load bed.
 inline constexpr std::string_view kLoadBedTag = "BackTruck";
-/// The player's vehicle.
-inline constexpr std::string_view kPlayerTag = "Player";
 /// Where new cargo appears, above the load bed.
 inline constexpr std::string_view kSpawnPointName = "SpawnWatermelon1";
-/// The UI object carrying the wallet the cargo pieces pay into.
-inline constexpr std::string_view kCargoWalletName = "HudCanvas2";
 
 }  // namespace game

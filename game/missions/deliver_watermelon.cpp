@@ -13,10 +13,14 @@ void DeliverWatermelon::describe(md::TypeBuilder<DeliverWatermelon>& t) {
       .doc("the wallet paid; replaced before the first frame by the Money on HudCanvas2");
   t.field("HudCanvas2", &DeliverWatermelon::HudCanvas2)
       .doc("the object carrying the wallet; replaced before the first frame by the object named \"HudCanvas2\"");
+  t.looksUp(md::Lookup::name(kHudWalletName, "the wallet a delivered piece pays into")
+                .mustBeShown()
+                .onlyOne()
+                .carrying("Money"));
 }
 
 void DeliverWatermelon::onStart() {
-  HudCanvas2 = world().find(kCargoWalletName);
+  HudCanvas2 = world().find(kHudWalletName);
   moneyclass = &walletOn(*HudCanvas2);
 }
 

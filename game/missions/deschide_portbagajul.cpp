@@ -17,6 +17,8 @@ void DeschidePortbagajul::describe(md::TypeBuilder<DeschidePortbagajul>& t) {
       .doc("the open-trunk model; found by the name \"PortbagajDeschis\" when switched on, then hidden");
   t.op("deschideportbagaj", &DeschidePortbagajul::deschideportbagaj).doc("opens the trunk");
   t.op("inchideportbagaj", &DeschidePortbagajul::inchideportbagaj).doc("closes the trunk");
+  t.looksUp(md::Lookup::name(kOpenModel, "the open and closed trunk models").onlyOne());
+  t.looksUp(md::Lookup::name(kClosedModel, "the open and closed trunk models").onlyOne());
 }
 
 void DeschidePortbagajul::onEnable() {

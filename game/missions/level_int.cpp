@@ -13,7 +13,7 @@ namespace game {
 namespace {
 // "level<N>unlocked" names both the field and the stored key.
 std::string flagName(int level) { return md::numbered("level", level, "unlocked"); }
-std::string finishTag(int level) { return md::numbered("Finish", level); }
+std::string finishTag(int level) { return md::numbered(Level_int::kFinishTagStem, level); }
 }  // namespace
 
 void Level_int::describe(md::TypeBuilder<Level_int>& t) {

@@ -20,6 +20,8 @@ class Level_int : public md::Component {
 
   /// Loads the flags of levels 2 to 5 and makes their buttons pressable or not.
   void onCreate() override;
+  /// The stem of the finish triggers' tags: "Finish1" ... "Finish10".
+  static constexpr const char* kFinishTagStem = "Finish";
   /// On a trigger tagged "Finish1" ... "Finish10": panel, reward, next unlock, audio muted.
   void onTriggerEnter(md::Collider& other) override;
 

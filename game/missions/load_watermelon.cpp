@@ -5,6 +5,7 @@
 #include "game/missions/cargo_names.h"
 #include "platform/core/fault.h"
 #include "platform/core/world.h"
+#include "platform/physics/rigid_body.h"
 
 namespace game {
 
@@ -30,6 +31,23 @@ void LoadWatermelon::describe(md::TypeBuilder<LoadWatermelon>& t) {
   t.validate([](const LoadWatermelon& c) {
     return c.Watermelon ? std::string() : "field 'Watermelon' needs the cargo-piece template";
   });
+  t.looksUp(md::Lookup::name(loadStem(), "the pick-up points, each with its trigger tagged the same")
+                .numbered(1, kLoadPoints)
+                .withTrigger(loadStem())
+                .mustBeShown()
+                .onlyOne()
+                .vehicleReaches());
+  t.looksUp(md::Lookup::name(kDeliverTag, "the delivery point, with its trigger tagged the same")
+                .withTrigger(kDeliverTag)
+                .mustBeShown()
+                .onlyOne()
+                .vehicleReaches());
+  t.looksUp(md::Lookup::name(std::string(kSpawnPointName), "where new cargo appears, above the load bed")
+                .mustBeShown()
+                .onlyOne());
+  t.looksUp(md::Lookup::tag(std::string(kLoadBedTag), "the trigger filling the load bed")
+                .withTrigger(std::string(kLoadBedTag))
+                .onlyOne());
 }
 
 void LoadWatermelon::onEnable() {
@@ -51,7 +69,11 @@ void LoadWatermelon::onTriggerStay(md::Collider& other) {
 void LoadWatermelon::load(int point) {
   if (!Watermelon) throw md::Fault("field 'Watermelon' holds no template");
   const md::SceneObject& spawn = *SpawnWatermelon1;
-  world().instantiate(*Watermelon, spawn.position(), spawn.rotation());
+  md::SceneObject& piece = world().instantiate(*Watermelon, spawn.position(), spawn.rotation());
+  // The piece starts moving with the bed below it, so it lands in the bed of a vehicle
+  // creeping through the load point rather than behind it.
+  const md::RigidBody* bed = object().get<md::RigidBody>();
+  if (md::RigidBody* body = piece.get<md::RigidBody>(); body && bed) body->setVelocity(bed->velocity());
   // Shown before the arrows: an arrow looks the marker up by name when it is switched on.
   DeliveryIcon->setActive(true);
   // Hiding the marker hides its trigger, which ends the contact: one piece per visit.

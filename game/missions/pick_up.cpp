@@ -16,6 +16,12 @@ void PickUp::describe(md::TypeBuilder<PickUp>& t) {
           "under gravity on release. Its object needs a collider and a rigid body.");
   t.field("TheDest", &PickUp::TheDest).doc("the hold point; refreshed every frame with the object tagged \"Dest\"");
   t.field("carrying", &PickUp::carrying).doc("the object is being held");
+  // Only a vehicle with a load bed carries the hold point; a press without one does nothing.
+  t.looksUp(md::Lookup::tag(kHoldPointTag, "the hold point of picked-up objects").onlyOne().whereThereIsOne());
+  t.looksUp(md::Lookup::name(kHoldPointName, "the hold point picked-up objects ride on")
+                .alsoTagged(kHoldPointTag)
+                .onlyOne()
+                .whereThereIsOne());
 }
 
 void PickUp::onPointerDown(const md::PointerEvent& /*event*/) {

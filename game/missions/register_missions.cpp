@@ -4,6 +4,8 @@
 #include "game/missions/deschide_portbagajul.h"
 #include "game/missions/distance_travelled.h"
 #include "game/missions/level_int.h"
+#include "game/missions/level_lock.h"
+#include "game/missions/load_guide.h"
 #include "game/missions/load_watermelon.h"
 #include "game/missions/pending_money.h"
 #include "game/missions/pick_up.h"
@@ -15,6 +17,8 @@ namespace game {
 
 void registerMissionsTypes(md::TypeRegistry& registry) {
   registry.add<Level_int>("Level_int");
+  registry.add<LevelLock>("LevelLock");
+  registry.add<LoadGuide>("LoadGuide");
   registry.add<LoadWatermelon>("LoadWatermelon");
   registry.add<PendingMoney>("PendingMoney");
   registry.add<Watermelon>("Watermelon");

@@ -10,6 +10,7 @@ namespace game {
 void Watermelon::describe(md::TypeBuilder<Watermelon>& t) {
   t.about("A cargo piece: rides with the player's vehicle once it falls into the load bed; leaving the bed vibrates "
           "the device once and removes the piece 3 s later.");
+  t.looksUp(md::Lookup::tag(kPlayerTag, "the vehicle whose load bed it falls into").mustBeShown().onlyOne());
 }
 
 void Watermelon::onTriggerEnter(md::Collider& other) {

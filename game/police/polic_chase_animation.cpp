@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/police/chase_names.h"
 #include "platform/core/fault.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -43,13 +44,16 @@ void PolicChaseAnimation::describe(md::TypeBuilder<PolicChaseAnimation>& t) {
       return "field 'FirstCamAnim' must not be this object or one above it: hiding it would end the intro";
     return {};
   });
+  t.looksUp(md::Lookup::tag(kCameraRigTag, "the camera rig it hides during the intro").mustBeShown().onlyOne());
+  t.looksUp(md::Lookup::tag(kChaseCanvasTag, "the on-screen wallet of the chase").mustBeShown().onlyOne().carrying("Money"));
+  t.looksUp(md::Lookup::tag(kPoliceTag, "the police car the intro sets driving"));
 }
 
 void PolicChaseAnimation::onStart() {
   md::World& w = world();
-  GameCamera = w.findWithTag("Cam");
-  GameCanvas = w.findWithTag("Canvas");
-  PoliceCar = w.findWithTag("Police");
+  GameCamera = w.findWithTag(kCameraRigTag);
+  GameCanvas = w.findWithTag(kChaseCanvasTag);
+  PoliceCar = w.findWithTag(kPoliceTag);
   GameCamera->setActive(false);
   GameCanvas->setActive(false);
   start(FirstCamAnimation());

@@ -1,23 +1,21 @@
 #include "game/police/police_crash.h"
 
 #include "game/economy/money.h"
+#include "game/police/chase_names.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/log/debug_log.h"
 
 namespace game {
 
-namespace {
-constexpr const char* kPoliceTag = "Police";
-}  // namespace
-
 void PoliceCrash::describe(md::TypeBuilder<PoliceCrash>& t) {
   t.about("Police contact: fines while a police car touches this object, the chase reward once a contact ends.");
   t.field("GameCanvas", &PoliceCrash::GameCanvas)
       .doc("carries the chase wallet; replaced at creation by the object tagged \"Canvas\"");
+  t.looksUp(md::Lookup::tag(kChaseCanvasTag, "the on-screen wallet of the chase").mustBeShown().onlyOne().carrying("Money"));
 }
 
-void PoliceCrash::onCreate() { GameCanvas = world().findWithTag("Canvas"); }
+void PoliceCrash::onCreate() { GameCanvas = world().findWithTag(kChaseCanvasTag); }
 
 void PoliceCrash::onTriggerEnter(md::Collider& other) {
   if (other.object().tag() != kPoliceTag) return;

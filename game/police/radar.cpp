@@ -5,14 +5,13 @@
 #include <string_view>
 
 #include "game/economy/money.h"
+#include "game/event_note.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 
 namespace game {
 
 namespace {
-// Fined alike; no speed is read: the scene decides where these colliders stand.
-constexpr std::array<std::string_view, 2> kSpeedZoneTags{"HighwaySpeed", "RuralSpeed"};
 constexpr double kSwitchOffDelay = 4.0;
 }  // namespace
 
@@ -30,9 +29,11 @@ void Radar::describe(md::TypeBuilder<Radar>& t) {
 
 void Radar::onTriggerEnter(md::Collider& other) {
   const std::string& tag = other.object().tag();
-  for (std::string_view zone : kSpeedZoneTags) {
+  for (std::string_view zone : Radar::kSpeedZoneTags) {
     if (tag != zone) continue;
     moneyclass->minus200();
+    // The wallet's indicators show the chase's pay; the fine gets a note of its own.
+    tellPlayer(world(), "-200 $  speeding fine");
     policesiren->play();
     // Every fine starts its own; the first to end hides the radar and ends the rest.
     start(Deactivate());

@@ -2,6 +2,9 @@
 // switches the radar off 4 s later.
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -17,6 +20,10 @@ class Radar : public md::Component {
  public:
   /// Fields are documented at registration (docs/components.md).
   static void describe(md::TypeBuilder<Radar>& t);
+
+  /// The speed-zone colliders' tags, fined alike; no speed is read: the scene decides where
+  /// these colliders stand.
+  static constexpr std::array<std::string_view, 2> kSpeedZoneTags{"HighwaySpeed", "RuralSpeed"};
 
   /// A collider tagged "HighwaySpeed" or "RuralSpeed": fine, siren, switch-off step.
   void onTriggerEnter(md::Collider& other) override;

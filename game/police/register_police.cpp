@@ -1,3 +1,4 @@
+#include "game/police/chase_escape.h"
 #include "game/police/polic_chase_animation.h"
 #include "game/police/police_crash.h"
 #include "game/police/radar.h"
@@ -11,6 +12,7 @@ void registerPoliceTypes(md::TypeRegistry& registry) {
   registry.add<PolicChaseAnimation>("PolicChaseAnimation");
   registry.add<PoliceCrash>("PoliceCrash");
   registry.add<Radar>("Radar");
+  registry.add<ChaseEscape>("ChaseEscape");
 }
 
 }  // namespace game

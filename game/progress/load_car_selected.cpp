@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/progress/select_car_final.h"
+#include "game/scene_names.h"
 #include "platform/core/fault.h"
 #include "platform/core/world.h"
 
@@ -19,10 +20,14 @@ void LoadCarSelected::describe(md::TypeBuilder<LoadCarSelected>& t) {
   t.fields("Vehicle", &LoadCarSelected::Vehicle).doc("the template of that vehicle number, tagged \"Player\"");
   t.field("SpawnCar", &LoadCarSelected::SpawnCar)
       .doc("where the vehicle is created, with no parent, at its world position and rotation");
+  t.looksUp(md::Lookup::name(kHolderName, "the holder it reads the chosen vehicle from")
+                .carrying("SelectCarFinal")
+                .orKeptFromFirstScene());
+  t.looksUp(md::Lookup::tag(kPlayerTag, "the player's vehicle: the template it copies").mustBeShown().onlyOne());
 }
 
 void LoadCarSelected::onCreate() {
-  SelectCarFinal = world().find("SelectCarFinal");
+  SelectCarFinal = world().find(kHolderName);
   md::SceneObject& holderObject = *SelectCarFinal;
   auto* holder = holderObject.get<game::SelectCarFinal>();
   if (!holder) throw md::Fault("object '" + holderObject.path() + "' carries no SelectCarFinal");

@@ -1,5 +1,6 @@
 #include "game/progress/open_level.h"
 
+#include "game/scene_names.h"
 #include "platform/core/world.h"
 
 namespace game {
@@ -25,9 +26,10 @@ void OpenLevel::describe(md::TypeBuilder<OpenLevel>& t) {
       .doc("shows LoadingScreen, then opens the police chase (scene 3)");
   t.op("LoadFreeModeLevel", &OpenLevel::LoadFreeModeLevel)
       .doc("shows LoadingScreen, then opens free driving (scene 4)");
+  t.looksUp(md::Lookup::tag(kPlayerTag, "the vehicle it removes when leaving the level").onlyOne().whereThereIsOne());
 }
 
-void OpenLevel::onCreate() { Car = world().findWithTag("Player"); }
+void OpenLevel::onCreate() { Car = world().findWithTag(kPlayerTag); }
 
 void OpenLevel::BackMainMenu() {
   world().requestScene(kMainMenu);

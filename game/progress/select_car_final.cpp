@@ -1,5 +1,8 @@
 #include "game/progress/select_car_final.h"
 
+#include <string>
+
+#include "game/event_note.h"
 #include "platform/core/world.h"
 
 namespace game {
@@ -11,8 +14,10 @@ void SelectCarFinal::describe(md::TypeBuilder<SelectCarFinal>& t) {
       "second holder removes itself.");
   t.field("SelectCarFinalInt", &SelectCarFinal::SelectCarFinalInt)
       .doc("the chosen vehicle number, 1 to 8; 0 = none chosen; never stored");
-  t.ops("SelectVehicle", 1, 8, "Final", [](SelectCarFinal& c, int n) { c.selectVehicle(n); })
-      .doc("sets the chosen vehicle number to that one");
+  t.ops("SelectVehicle", 1, 8, "Final", [](SelectCarFinal& c, int n) {
+     c.selectVehicle(n);
+     tellPlayer(c.world(), "Vehicle " + std::to_string(n) + " selected");
+   }).doc("sets the chosen vehicle number to that one, and tells the player so");
 }
 
 void SelectCarFinal::onCreate() {

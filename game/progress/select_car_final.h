@@ -9,6 +9,9 @@
 
 namespace game {
 
+/// The holder's object name (and its type's), what every later scene looks it up by.
+inline constexpr const char* kHolderName = "SelectCarFinal";
+
 class SelectCarFinal : public md::Component {
  public:
   /// Fields and operations are documented at registration (docs/components.md).

@@ -7,6 +7,7 @@ namespace game {
 
 namespace {
 const char* const kShownKey = "tutorialshow";
+const char* const kPanelName = "Tutorial";
 constexpr int32_t kDismissed = 1;
 }  // namespace
 
@@ -18,10 +19,11 @@ void Tutorial::describe(md::TypeBuilder<Tutorial>& t) {
       .doc("1 = dismissed; replaced by the stored \"tutorialshow\" when created");
   t.op("TutorialDone", &Tutorial::TutorialDone)
       .doc("stores the dismissal; the panel itself is hidden by its control, and from the next creation on");
+  t.looksUp(md::Lookup::name(kPanelName, "the tutorial panel").mustBeShown().onlyOne());
 }
 
 void Tutorial::onCreate() {
-  TutorialGj = world().find("Tutorial");
+  TutorialGj = world().find(kPanelName);
   tutorialshow = world().store().getInt(kShownKey, 0);
   // Any other stored value counts as never dismissed.
   if (tutorialshow == kDismissed) TutorialGj->setActive(false);

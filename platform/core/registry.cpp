@@ -1,5 +1,7 @@
 #include "platform/core/registry.h"
 
+#include <sstream>
+
 #include "platform/core/fault.h"
 #include "platform/core/world.h"
 
@@ -39,6 +41,44 @@ void callOperation(Component& target, std::string_view op) {
 Component* componentOfTypeNamed(SceneObject& o, const std::string& typeName) {
   const TypeInfo* type = o.world().registry().find(typeName);
   return type ? o.get(*type) : nullptr;
+}
+
+namespace {
+// The number as a scene file and a refusal write it: "0.1", "1500".
+std::string shortNumber(double v) {
+  std::ostringstream s;
+  s << static_cast<float>(v);
+  return s.str();
+}
+}  // namespace
+
+std::string FieldInfo::meaning() const {
+  if (!ranged) return doc;
+  const std::string limits = shortNumber(lo) + " to " + shortNumber(hi);
+  return doc.empty() ? limits : doc + ", " + limits;
+}
+
+std::string inRange(const std::string& field, float value, float lo, float hi) {
+  if (value >= lo && value <= hi) return {};
+  std::ostringstream s;
+  s << "field '" << field << "' must be " << lo << " to " << hi << ", not " << value;
+  return s.str();
+}
+
+std::string FieldInfo::rangeProblem(Component& c) const {
+  if (!ranged || !get) return {};
+  const FieldValue v = get(c);
+  if (const float* f = std::get_if<float>(&v))
+    return inRange(name, *f, static_cast<float>(lo), static_cast<float>(hi));
+  if (const int32_t* i = std::get_if<int32_t>(&v))
+    return inRange(name, static_cast<float>(*i), static_cast<float>(lo), static_cast<float>(hi));
+  return {};
+}
+
+std::string TypeInfo::validate(const Component& c) const {
+  for (const FieldInfo& f : fields_)
+    if (std::string problem = f.rangeProblem(const_cast<Component&>(c)); !problem.empty()) return problem;
+  return validate_ ? validate_(c) : std::string();
 }
 
 std::unique_ptr<Component> TypeInfo::create() const {

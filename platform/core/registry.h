@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -19,6 +20,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/family.h"
+#include "platform/core/lookup.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
@@ -31,6 +33,11 @@ enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Object, Comp
 
 /// Human name of a field kind, for messages ("a whole number", ...).
 const char* describeKind(FieldKind kind);
+
+/// Empty when lo <= value <= hi (compared as floats, as number fields hold them); otherwise
+/// the refusal "field 'radius' must be 0.1 to 1.5, not 3" (NaN is refused). For a range
+/// that depends on another field; a fixed one is declared with TypeBuilder::range.
+std::string inRange(const std::string& field, float value, float lo, float hi);
 
 /// A field value on its way in or out of a component.
 using FieldValue = std::variant<int32_t, float, bool, std::string, Vec2, Vec3, Color, SceneObject*, Component*,
@@ -49,6 +56,14 @@ struct FieldInfo {
   FieldKind kind = FieldKind::Int;
   /// What the field means, its unit and limits, given at registration (docs/components.md).
   std::string doc;
+  /// Number fields declared with TypeBuilder::range: the least and greatest value a scene may give.
+  bool ranged = false;
+  double lo = 0, hi = 0;
+  /// The doc text with the range, when there is one, said after it: "metres, 0.1 to 1.5".
+  std::string meaning() const;
+  /// Empty when the field holds a value within its range (or has none); otherwise the reason,
+  /// worded as every refusal is: "field 'radius' must be 0.1 to 1.5, not 3" (NaN is refused).
+  std::string rangeProblem(Component& c) const;
   /// Component references: the C++ class the target must be (named through the registry in messages).
   std::type_index targetType = typeid(void);
   /// Component references declared by registered type name (TypeBuilder::reference): that name.
@@ -104,11 +119,16 @@ class TypeInfo {
   const std::vector<FieldInfo>& fields() const { return fields_; }
   const std::vector<Operation>& operations() const { return operations_; }
   const std::vector<DragOperation>& dragOperations() const { return dragOperations_; }
+  /// The objects the component looks up while the game runs (the scene contract).
+  const std::vector<Lookup>& lookups() const { return lookups_; }
+  /// When set: what the component is, whose own triggers must lie where a vehicle gets.
+  const std::string& reachableTriggers() const { return reachableTriggers_; }
   uint32_t hooks() const { return hooks_; }
   /// What the component is for, given at registration.
   const std::string& about() const { return about_; }
-  /// Checks a component built from scene data; empty when it is sound.
-  std::string validate(const Component& c) const { return validate_ ? validate_(c) : std::string(); }
+  /// Checks a component built from scene data: each ranged field in declaration order, then
+  /// the type's own check; empty when it is sound.
+  std::string validate(const Component& c) const;
   std::type_index cppType() const { return cppType_; }
 
  private:
@@ -126,6 +146,8 @@ class TypeInfo {
   std::vector<FieldInfo> fields_;
   std::vector<Operation> operations_;
   std::vector<DragOperation> dragOperations_;
+  std::vector<Lookup> lookups_;
+  std::string reachableTriggers_;
   std::function<std::string(const Component&)> validate_;
 };
 
@@ -180,6 +202,21 @@ class TypeBuilder {
       for (std::size_t i = runStart_; i < info_.operations_.size(); ++i) info_.operations_[i].doc = text;
     } else {
       for (std::size_t i = runStart_; i < info_.fields_.size(); ++i) info_.fields_[i].doc = text;
+    }
+    return *this;
+  }
+
+  /// Limits the number field declared just before (every member of a family declared by one
+  /// fields()) to lo..hi: the check that refuses a scene's value outside it and the range
+  /// said in docs/components.md both come from here.
+  TypeBuilder& range(double lo, double hi) {
+    for (std::size_t i = runStart_; i < info_.fields_.size(); ++i) {
+      FieldInfo& f = info_.fields_[i];
+      if (f.kind != FieldKind::Float && f.kind != FieldKind::Int)
+        throw std::logic_error("range on field '" + f.name + "', which holds no number");
+      f.ranged = true;
+      f.lo = lo;
+      f.hi = hi;
     }
     return *this;
   }
@@ -264,6 +301,18 @@ class TypeBuilder {
   /// non-empty answer refuses the file with that reason (e.g. "field 'mass' must not be negative").
   TypeBuilder& validate(std::function<std::string(const T&)> check) {
     info_.validate_ = [check](const Component& c) { return check(static_cast<const T&>(c)); };
+    return *this;
+  }
+  /// Declares an object the component looks up while the game runs, and what it must be
+  /// (docs/scene-contract.md); declared beside the code that looks it up.
+  TypeBuilder& looksUp(Lookup lookup) {
+    info_.lookups_.push_back(std::move(lookup));
+    return *this;
+  }
+  /// Says that the triggers on this component's object must lie where a vehicle gets,
+  /// wherever it stands (`role`: what it is, for docs/scene-contract.md).
+  TypeBuilder& triggersMustBeReachable(std::string role) {
+    info_.reachableTriggers_ = std::move(role);
     return *this;
   }
   /// A member function as a named operation.

@@ -8,9 +8,12 @@ namespace md {
 
 namespace {
 
+// A hit this near the start of a line is where the line began inside the solid.
+constexpr btScalar kInsideFraction = 1e-6f;
+
 struct CastCollector : btCollisionWorld::RayResultCallback {
   CastCollector(const PhysicsWorld::Impl& impl, uint32_t mask, const PhysicsWorld::CastFilter& filter)
-      : impl_(impl), mask_(mask), skip_(filter.skip) {
+      : impl_(impl), mask_(mask), skip_(filter.skip), frontFacesOnly_(filter.frontFacesOnly) {
     // Bullet's default ray test against a convex shape is off by centimetres on a large box.
     m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     if (filter.frontFacesOnly) m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
@@ -25,6 +28,8 @@ struct CastCollector : btCollisionWorld::RayResultCallback {
     const int32_t layer = e->collider->layer;
     if (layer < 0 || layer > 31 || !((mask_ >> layer) & 1u)) return m_closestHitFraction;
     if (skip_ && skip_(*e->collider, e->trigger)) return m_closestHitFraction;
+    // A solid the line starts inside is met at once, from within: seen from behind.
+    if (frontFacesOnly_ && r.m_hitFraction <= kInsideFraction) return m_closestHitFraction;
     if (r.m_hitFraction >= m_closestHitFraction && hit) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
@@ -37,6 +42,7 @@ struct CastCollector : btCollisionWorld::RayResultCallback {
   const PhysicsWorld::Impl& impl_;
   uint32_t mask_;
   const std::function<bool(const Collider&, bool)>& skip_;
+  bool frontFacesOnly_;
   ColliderEntry* hit = nullptr;
   btVector3 normal{0, 1, 0};
 };

@@ -123,8 +123,8 @@ class PhysicsWorld : public PhysicsSystem {
   struct CastFilter {
     /// True for a collider (and whether it is a trigger) the cast passes through.
     std::function<bool(const Collider& collider, bool isTrigger)> skip;
-    /// Mesh surfaces count only from the side they face, as a camera sees them: a line that
-    /// starts under a road passes up through it.
+    /// Surfaces count only from the side they face, as a camera sees them: a line that starts
+    /// under a road, or inside the ground's slab, passes up through it.
     bool frontFacesOnly = false;
   };
   /// The nearest collider on the segment whose layer bit is in `layerMask` and that

@@ -27,6 +27,16 @@ void Camera::describe(TypeBuilder<Camera>& t) {
   t.doc("[x, y, width, height]: the part of the screen drawn into, as fractions of the screen from its top-left "
         "corner, inside 0..1; default the whole screen");
   t.field("depth", &Camera::depth).doc("drawing order: a camera of higher depth draws over one of lower");
+  t.custom("role", [](Camera& c, const nlohmann::json& j, Resolver&) {
+    if (j == "view")
+      c.role = Role::View;
+    else if (j == "rearView")
+      c.role = Role::RearView;
+    else
+      throw LoadError("expected \"view\" or \"rearView\", got " + j.dump());
+  });
+  t.doc("\"view\" (default): one of the player's views; \"rearView\": drawn into the shown MirrorFrame instead, "
+        "never the main camera");
   t.validate([](const Camera& c) { return c.check(); });
 }
 
@@ -47,9 +57,16 @@ std::vector<Camera*> Camera::views(const World& world) {
   std::vector<Camera*> out;
   if (const TypeInfo* type = world.registry().find(typeid(Camera)))
     for (Component* c : world.componentsOf(*type))
-      if (c->isLive() && c->object().tag() != "BackCamera") out.push_back(static_cast<Camera*>(c));
+      if (c->isLive() && static_cast<Camera*>(c)->role == Role::View) out.push_back(static_cast<Camera*>(c));
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;
+}
+
+const Camera* Camera::rearView(const World& world) {
+  if (const TypeInfo* type = world.registry().find(typeid(Camera)))
+    for (Component* c : world.componentsOf(*type))
+      if (c->isLive() && static_cast<Camera*>(c)->role == Role::RearView) return static_cast<Camera*>(c);
+  return nullptr;
 }
 
 Camera* Camera::main(const World& world) {

@@ -1,7 +1,7 @@
 // A camera: what a view of the world is drawn with. Headless it is data the game reads and
 // writes (the camera rig eases its field of view, the top view switches it to orthographic);
-// the desktop front-end draws each shown camera into its viewport, lower depth first; the
-// one tagged "BackCamera" into the on-screen frame tagged "UIMirror" (docs/rendering.md).
+// the desktop front-end draws each shown camera into its viewport, lower depth first; a
+// rear-view camera (role "rearView") into the shown MirrorFrame (docs/rendering.md).
 #pragma once
 
 #include <cstdint>
@@ -33,12 +33,16 @@ class Camera : public Component {
   /// The problem with the fields, or empty when they are sound.
   std::string check() const;
 
-  /// The camera the player looks through: of the switched-on cameras not tagged
-  /// "BackCamera", the one drawn last (highest depth, the last made among equals), as it
+  /// What a camera is for: one of the player's views, or the rear view drawn into a mirror frame.
+  enum class Role { View, RearView };
+
+  /// The camera the player looks through: of the switched-on view cameras, the one drawn last (highest depth, the last made among equals), as it
   /// covers the others (a chase intro's flight over the rig); null for none.
   static Camera* main(const World& world);
-  /// Switched-on cameras not tagged "BackCamera", in drawing order: depth, then creation.
+  /// Switched-on view cameras (not rear views), in drawing order: depth, then creation.
   static std::vector<Camera*> views(const World& world);
+  /// The first switched-on rear-view camera, or null.
+  static const Camera* rearView(const World& world);
   /// World-to-view matrix of the object's current pose (right-handed view, looking down -z).
   glm::mat4 view() const { return viewAt(object().position(), object().rotation()); }
   /// World-to-view matrix of a camera standing at `position` turned by `rotation`.
@@ -56,6 +60,7 @@ class Camera : public Component {
   float farClip = 1000;
   ViewRect viewport;
   int32_t depth = 0;
+  Role role = Role::View;
 };
 
 }  // namespace md

@@ -22,6 +22,7 @@
 #include "platform/render/image_file.h"
 #include "platform/render/mesh_data.h"
 #include "platform/ui/button.h"
+#include "platform/ui/mirror_frame.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/text.h"
 
@@ -502,16 +503,10 @@ void Renderer::snapshot(World& world, float interpolation) {
 
   // Cameras: the player's views in drawing order, and the rear view when its frame is shown.
   const std::vector<Camera*> views = Camera::views(world);
-  const Camera* rear = nullptr;
-  if (const TypeInfo* type = world.registry().find(typeid(Camera)))
-    for (Component* c : world.componentsOf(*type))
-      if (c->isLive() && c->object().tag() == "BackCamera") {
-        rear = static_cast<const Camera*>(c);
-        break;
-      }
+  const Camera* rear = Camera::rearView(world);
   const UiElement* mirrorFrame = nullptr;
   for (const UiElement& e : layout_.elements())
-    if (e.object->tag() == "UIMirror") {
+    if (e.object->get<MirrorFrame>()) {
       mirrorFrame = &e;
       break;
     }

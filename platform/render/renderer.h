@@ -1,7 +1,7 @@
 // The desktop renderer: draws a finished frame of the world with OpenGL 3.3 core. At the
 // render-snapshot step it gathers the shown meshes (drawn between physics steps), casts the
 // sun's shadows, and draws each camera's view (sky, lit meshes, fog) into its viewport,
-// the camera tagged "BackCamera" into the on-screen frame tagged "UIMirror", then the UI on
+// a rear-view camera into the shown mirror frame (MirrorFrame), then the UI on
 // top (panels, images, button states, text baked at its exact pixel size). Meshes are drawn
 // instanced, one draw call per mesh and pass. Needs a current OpenGL context for its whole life.
 #pragma once

@@ -17,10 +17,15 @@ class SmoothFollow : public Component {
   static void describe(TypeBuilder<SmoothFollow>& t) {
     t.about("On a camera rig that follows an object: its views are drawn carried along with that object "
             "between physics steps.");
-    t.field("tag", &SmoothFollow::tag).doc("the tag of the object the rig follows (the first shown one)");
+    t.field("tag", &SmoothFollow::tag).doc("required: the tag of the object the rig follows (the first shown one)");
+    t.looksUp(Lookup::tagInField("tag", "the object the rig follows").onlyOne().whereThereIsOne());
+    t.validate([](const SmoothFollow& f) -> std::string {
+      if (f.tag.empty()) return "field 'tag' must not be empty";
+      return {};
+    });
   }
 
-  std::string tag = "Player";
+  std::string tag;
 };
 
 }  // namespace md

@@ -45,10 +45,11 @@ SceneObject& SceneBuilder::build(const ObjectDesc& desc, SceneObject* parent) { 
 
 SceneObject& SceneBuilder::build(const ObjectDesc& desc, SceneObject* parent, int scope) {
   if (desc.instance) {
-    scopes_.push_back({{}, scope});
+    scopes_.push_back({{}, scope, desc.templateName, nullptr});
     scope = static_cast<int>(scopes_.size()) - 1;
   }
   SceneObject& o = batch_.create(desc.name, parent);
+  if (desc.instance) scopes_.back().root = &o;
   o.setTag(desc.tag);
   o.setActive(desc.active);
   o.setLocalPosition(desc.position);
@@ -81,8 +82,11 @@ std::string SceneBuilder::context(const Pending& p) const {
 
 SceneObject& SceneBuilder::resolveObject(const std::string& name, const Pending& p) {
   std::vector<SceneObject*> found;
-  for (int s = p.scope; s != -1 && found.empty(); s = scopes_[static_cast<std::size_t>(s)].outer)
-    found = scopes_[static_cast<std::size_t>(s)].names.named(name);
+  for (int s = p.scope; s != -1 && found.empty(); s = scopes_[static_cast<std::size_t>(s)].outer) {
+    const InstanceScope& scope = scopes_[static_cast<std::size_t>(s)];
+    found = scope.names.named(name);
+    if (found.empty() && scope.root && name == scope.templateName) found = {scope.root};
+  }
   if (found.empty()) found = built_.named(name);
   if (found.empty() && outer_) found = outer_->named(name);
   if (found.empty()) throw LoadError(context(p) + ": no object named '" + name + "'");
@@ -129,6 +133,9 @@ void SceneBuilder::finish() {
           break;
         }
         auto it = file_.templates.find(v.get<std::string>());
+        if (it == file_.templates.end() && file_.partial.count(v.get<std::string>()))
+          throw LoadError(context(p) + ": template '" + v.get<std::string>() +
+                          "' is partial: it is whole only in its instances and the templates that extend it");
         if (it == file_.templates.end()) throw LoadError(context(p) + ": no template named '" + v.get<std::string>() + "'");
         p.field->set(*p.component, TemplateRef(it->second));
         break;

@@ -63,6 +63,8 @@ class SceneBuilder {
   struct InstanceScope {
     BuiltScope names;
     int outer;
+    std::string templateName;  // stands for `root` inside the instance
+    SceneObject* root = nullptr;
   };
   SceneObject& build(const ObjectDesc& desc, SceneObject* parent, int scope);
   SceneObject& resolveObject(const std::string& name, const Pending& p);

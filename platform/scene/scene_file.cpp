@@ -90,7 +90,12 @@ class Parser {
     visiting_.erase(canonical);
     if (isInclude) return;
     templates();
-    for (const RawNode& o : rawObjects_) out_.objects.push_back(object(o.file, "object", *o.node, "", false));
+    for (const RawNode& o : rawObjects_) {
+      if (o.node->is_object() && o.node->contains("splice"))
+        splice(o.file, *o.node);
+      else
+        out_.objects.push_back(object(o.file, "object", *o.node, "", false));
+    }
   }
 
  private:
@@ -129,8 +134,20 @@ class Parser {
       const std::string name = (*t.node)["name"].get<std::string>();
       if (!raw_.emplace(name, t).second) throw LoadError(t.file + ": template '" + name + "' is declared twice");
     }
-    for (const auto& [name, t] : raw_)
-      out_.templates[name] = std::make_shared<SceneTemplate>(out_, t.file, resolve(name));
+    for (const auto& [name, t] : raw_) {
+      const ObjectDesc& desc = resolve(name);
+      if (t.node->contains("partial")) {
+        const json& partial = (*t.node)["partial"];
+        if (!partial.is_boolean())
+          throw LoadError(t.file + ": template '" + name + "', field 'partial': expected true or false, got " +
+                          shown(partial));
+        if (partial.get<bool>()) {
+          out_.partial.insert(name);
+          continue;
+        }
+      }
+      out_.templates[name] = std::make_shared<SceneTemplate>(out_, t.file, desc);
+    }
   }
 
   // A template's parsed object, its base merged in; parsed on first use.
@@ -155,11 +172,26 @@ class Parser {
                       "': a template builds on another with \"extends\"; \"instance\" is for objects and children");
     ObjectDesc desc;
     if (t.node->contains("extends")) {
-      const json& base = (*t.node)["extends"];
-      if (!base.is_string() || !raw_.count(base.get<std::string>()))
-        throw LoadError(t.file + ": template '" + name + "', field 'extends': no template named " + shown(base));
-      desc = resolve(base.get<std::string>());
+      const std::vector<std::string> bases = basesOf(t.file, name, (*t.node)["extends"]);
+      desc = resolve(bases.front());
+      // Later bases mix in: their components and children follow the first base's.
+      for (std::size_t i = 1; i < bases.size(); ++i) {
+        const ObjectDesc& mixin = resolve(bases[i]);
+        desc.components.insert(desc.components.end(), mixin.components.begin(), mixin.components.end());
+        desc.children.insert(desc.children.end(), mixin.children.begin(), mixin.children.end());
+      }
       merge(desc, object(t.file, "template", *t.node, "", true), *t.node);
+      // Then what the bases give is changed as an instance changes its template.
+      if (t.node->contains("overrides")) {
+        const json& changes = (*t.node)["overrides"];
+        if (!changes.is_object())
+          throw LoadError(t.file + ": template '" + name + "', field 'overrides': expected an object, got " +
+                          shown(changes));
+        if (changes.contains("name") || changes.contains("instance"))
+          throw LoadError(t.file + ": template '" + name +
+                          "', field 'overrides': the name is the template's own; \"instance\" has no place here");
+        applyOverrides(t.file, "template", name, bases.front(), changes, desc);
+      }
     } else {
       desc = object(t.file, "template", *t.node, "", false);
     }
@@ -170,6 +202,57 @@ class Parser {
     nesting_[name] = depth;
     inProgress_.erase(name);
     return done_.emplace(name, std::move(desc)).first->second;
+  }
+
+  // The templates that "extends" names: one name, or a list of them (the first gives the
+  // object, the others mix in their components and children).
+  std::vector<std::string> basesOf(const std::string& file, const std::string& name, const json& base) const {
+    const std::string here = file + ": template '" + name + "', field 'extends': ";
+    std::vector<std::string> out;
+    if (base.is_string()) {
+      out.push_back(base.get<std::string>());
+    } else if (base.is_array() && !base.empty()) {
+      for (const json& b : base) {
+        if (!b.is_string()) throw LoadError(here + "expected a template name or a list of them, got " + shown(base));
+        out.push_back(b.get<std::string>());
+      }
+    } else {
+      throw LoadError(here + "expected a template name or a list of them, got " + shown(base));
+    }
+    for (const std::string& b : out) {
+      if (!raw_.count(b)) throw LoadError(here + "no template named " + shown(json(b)));
+      if (std::count(out.begin(), out.end(), b) > 1) throw LoadError(here + "names template '" + b + "' twice");
+    }
+    return out;
+  }
+
+  // A top-level {"splice": TEMPLATE}: the template's children, written out here in order as
+  // top-level objects of the scene (a skeleton that several scenes share).
+  void splice(const std::string& path, const json& j) {
+    const json& ref = j["splice"];
+    const std::string label = ref.is_string() ? ref.get<std::string>() : shown(ref);
+    const std::string where = path + ": object 'splice " + label + "'";
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (it.key() != "splice") throw LoadError(where + ": unknown field '" + it.key() + "' (a splice has only \"splice\")");
+    if (!ref.is_string() || !raw_.count(ref.get<std::string>()))
+      throw LoadError(where + ", field 'splice': no template named " + shown(ref));
+    const ObjectDesc& t = resolve(ref.get<std::string>());
+    const ObjectDesc plain;
+    if (!t.components.empty() || t.tag != plain.tag || t.active != plain.active || t.position != plain.position ||
+        t.rotation != plain.rotation)
+      throw LoadError(where + ", field 'splice': template '" + label +
+                      "' gives its root a component, tag, shown flag or pose, which a splice would drop");
+    for (const ObjectDesc& child : t.children) {
+      expanded_ += countObjects(child);
+      expandedBytes_ += valueBytes(child);
+      if (expanded_ > kMaxExpandedObjects)
+        throw LoadError(where + ": instances expand this scene beyond " + std::to_string(kMaxExpandedObjects) +
+                        " objects");
+      if (expandedBytes_ > kMaxExpandedBytes)
+        throw LoadError(where + ": instances copy more than " + std::to_string(kMaxExpandedBytes >> 20) +
+                        " MB of field values into this scene");
+      out_.objects.push_back(child);
+    }
   }
 
   // The template being resolved builds on or contains one `depth` templates deep.
@@ -204,7 +287,8 @@ class Parser {
       const std::string& key = it.key();
       const json& v = *it;
       if (key == "name") continue;
-      if (key == "extends" && derived && parentPath.empty()) continue;
+      if ((key == "extends" || key == "overrides") && derived && parentPath.empty()) continue;
+      if (key == "partial" && parentPath.empty() && std::string_view(kind) == "template") continue;
       if (ownKey(where, key, v, d)) continue;
       if (key == "components") {
         if (!v.is_array()) throw LoadError(where + ", field 'components': expected a list");
@@ -300,6 +384,7 @@ class Parser {
                       std::to_string(kMaxExpandedBytes >> 20) + " MB of field values into this scene");
     d.name = label;
     d.instance = true;
+    d.templateName = tmpl;
     applyOverrides(path, kind, objPath, tmpl, j, d);
     return d;
   }
@@ -317,6 +402,12 @@ class Parser {
       if (key == "components") {
         if (!v.is_array()) throw LoadError(where + ", field 'components': expected a list");
         for (const auto& c : v) overrideComponent(where, tmpl, c, d);
+      } else if (key == "addComponents") {
+        if (!v.is_array()) throw LoadError(where + ", field 'addComponents': expected a list");
+        for (const auto& c : v) d.components.push_back(component(where, c));
+      } else if (key == "addChildren") {
+        if (!v.is_array()) throw LoadError(where + ", field 'addChildren': expected a list");
+        for (const auto& c : v) d.children.push_back(object(path, kind, c, objPath, false));
       } else if (key == "children") {
         if (!v.is_array()) throw LoadError(where + ", field 'children': expected a list");
         for (const auto& c : v) {

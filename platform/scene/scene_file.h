@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ struct ObjectDesc {
   Vec3 rotation{0, 0, 0};  // Euler degrees
   std::vector<ComponentDesc> components;
   std::vector<ObjectDesc> children;
-  // An instance's root: names referred to inside it resolve first among its own objects.
+  // An instance's root: names referred to inside it resolve first among its own objects,
+  // and the template's own name there stands for this root, whatever the instance is named.
   bool instance = false;
+  std::string templateName;
 };
 
 struct MaterialDesc {
@@ -46,6 +49,9 @@ struct SceneFile {
   std::vector<ObjectDesc> objects;
   std::vector<MaterialDesc> materials;
   std::map<std::string, std::shared_ptr<SceneTemplate>, std::less<>> templates;
+  /// Templates marked "partial": whole only in their instances and in templates that extend
+  /// them, so no field copies them and the scene check does not build them on their own.
+  std::set<std::string, std::less<>> partial;
 };
 
 /// Includes within includes: at most this many files deep.

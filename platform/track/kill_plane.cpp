@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/track/checkpoint.h"
+#include "platform/track/road_points.h"
 
 namespace md {
 
@@ -19,11 +20,13 @@ constexpr const char* kVehicleReset = "ResetUpright";
 void KillPlane::describe(TypeBuilder<KillPlane>& t) {
   t.about(
       "Falling off the world: an object with its tag that drops below its height is put back at the last "
-      "Checkpoint it passed (or at its start), facing the checkpoint's way; a vehicle is then stood upright on the "
+      "Checkpoint it passed facing the checkpoint's way (none passed: at the nearest point of the world's "
+      "RoadPoints facing along the road, or without them at its start); a vehicle is then stood upright on the "
       "ground below.");
   t.field("height", &KillPlane::height).doc("world height, metres: below it an object has fallen off");
   t.field("tag", &KillPlane::tag).doc("the tag of the objects it watches (the player's vehicle), not empty");
-  t.field("start", &KillPlane::start).doc("where an object that passed no checkpoint is put back; none: not put back");
+  t.field("start", &KillPlane::start)
+      .doc("where an object that passed no checkpoint is put back in a world without RoadPoints; none: not put back");
   t.field("resets", &KillPlane::resets).doc("how many times it has put something back");
   t.validate([](const KillPlane& k) -> std::string {
     if (k.tag.empty()) return "field 'tag' must name the tag of the objects it watches";
@@ -56,12 +59,35 @@ void KillPlane::onUpdate() {
     if (o->position().y < height) putBack(*o);
 }
 
+bool KillPlane::putBackPoint(const SceneObject& object, Vec3& at, float& heading) const {
+  Quat facing;
+  if (const Checkpoint* cp = lastPassed(object)) {
+    at = cp->object().position() + Vec3(0, cp->lift, 0);
+    facing = cp->object().rotation();
+  } else if (const SceneObject* s = start.get()) {
+    at = s->position() + Vec3(0, 1, 0);
+    facing = s->rotation();
+  } else {
+    return false;
+  }
+  const Vec3 forward = facing * kForward;
+  heading = std::atan2(forward.x, forward.z) * 57.29578f;
+  return true;
+}
+
 void KillPlane::putBack(SceneObject& object) {
   Vec3 at;
   Quat facing;
   if (const Checkpoint* cp = lastPassed(object)) {
     at = cp->object().position() + Vec3(0, cp->lift, 0);
     facing = cp->object().rotation();
+  } else if (const RoadPoints* roads = RoadPoints::in(world())) {
+    // An open world: back on the road nearest to where it went over, facing along it.
+    const Vec3 f = object.rotation() * kForward;
+    const auto spot = roads->nearest(object.position(), std::atan2(f.x, f.z) * 57.29578f);
+    if (!spot) return;
+    at = spot->position + Vec3(0, 1, 0);
+    facing = euler(0, spot->heading, 0);
   } else if (SceneObject* s = start.get()) {
     at = s->position() + Vec3(0, 1, 0);
     facing = s->rotation();

@@ -1,5 +1,7 @@
 #include "platform/ui/button.h"
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/fault.h"
@@ -9,6 +11,21 @@
 namespace md {
 
 namespace {
+// The type of the one component of `o` whose name is `family` and a number, or null.
+const TypeInfo* familyMemberOn(const SceneObject& o, const std::string& family) {
+  const TypeInfo* member = nullptr;
+  for (const auto& c : o.components()) {
+    const std::string& name = c->typeName();
+    if (name.size() <= family.size() || name.compare(0, family.size(), family) != 0) continue;
+    if (!std::all_of(name.begin() + static_cast<long>(family.size()), name.end(),
+                     [](unsigned char ch) { return std::isdigit(ch); }))
+      continue;
+    if (member && member != &c->type()) return nullptr;  // two members: which is meant is unclear
+    member = &c->type();
+  }
+  return member;
+}
+
 Button::Action parseAction(const nlohmann::json& j, Resolver& resolver, const TypeRegistry& registry) {
   if (!j.is_object()) throw LoadError("each action must be an object");
   if (j.contains("call")) {
@@ -17,11 +34,14 @@ Button::Action parseAction(const nlohmann::json& j, Resolver& resolver, const Ty
     const std::string op = j["op"].get<std::string>();
     const auto dot = op.find('.');
     if (dot == std::string::npos) throw LoadError("operation '" + op + "' must be written Type.Operation");
-    const TypeInfo* type = registry.find(op.substr(0, dot));
-    if (!type) throw LoadError("unknown component type '" + op.substr(0, dot) + "' in operation '" + op + "'");
+    const std::string typeName = op.substr(0, dot);
+    const TypeInfo* type = registry.find(typeName);
+    SceneObject& target = resolver.object(j["call"].get<std::string>());
+    // A family's name ("ColorChanger") calls the one member the object carries.
+    if (!type) type = familyMemberOn(target, typeName);
+    if (!type) throw LoadError("unknown component type '" + typeName + "' in operation '" + op + "'");
     const Operation* operation = type->operation(op.substr(dot + 1));
     if (!operation) throw LoadError(type->name() + " has no operation '" + op.substr(dot + 1) + "'");
-    SceneObject& target = resolver.object(j["call"].get<std::string>());
     if (!target.get(*type))
       throw LoadError("object '" + target.path() + "' carries no " + type->name() + " for operation '" + op + "'");
     return Button::Call{ObjectRef(&target), type, operation};

@@ -5,7 +5,6 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
-#include "platform/vehicle/field_range.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace md {
@@ -13,8 +12,8 @@ namespace md {
 void PlayerVehicle::describe(TypeBuilder<PlayerVehicle>& t) {
   t.about("Marks the vehicle the player drives and raises OnPlayerCollision for its hard enough impacts.");
   t.field("minImpactSpeed", &PlayerVehicle::minImpactSpeed)
-      .doc("metres per second of relative speed from which a contact counts as an impact, 0 to 100");
-  t.validate([](const PlayerVehicle& p) { return inRange("minImpactSpeed", p.minImpactSpeed, 0, 100); });
+      .doc("metres per second of relative speed from which a contact counts as an impact").range(0, 100);
+
 }
 
 Vehicle* PlayerVehicle::vehicle() const { return object().get<Vehicle>(); }

@@ -7,7 +7,8 @@
 #include "platform/core/world.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/vehicle/field_range.h"
+#include "platform/track/kill_plane.h"
+#include "platform/track/road_points.h"
 #include "platform/vehicle/vehicle_ray.h"
 #include "platform/vehicle/vehicle_wheel.h"
 
@@ -34,6 +35,20 @@ constexpr float kMaxWheelLoad = 4.0f;
 constexpr float kResetProbeUp = 3.0f;
 constexpr float kResetProbeDown = 30.0f;
 constexpr float kResetClearance = 0.05f;
+// Reset while falling faster than this (m/s) with no wheel on the ground puts the vehicle
+// on the road rather than where it is.
+constexpr float kFallingSpeed = 3.0f;
+// Speeds no drive can reach: along the ground this share over the top speed (a long slope
+// downhill), upwards this many m/s (far more than the steepest ramp launches at 200 km/h),
+// and a spin of this many radians a second. Anything beyond is a fault of contact
+// resolution, and is cut back rather than thrown into the world.
+constexpr float kTopSpeedShare = 1.5f;
+constexpr float kMinSpeedCap = 30.0f;
+constexpr float kMaxRiseSpeed = 15.0f;
+constexpr float kMaxSpin = 12.0f;
+// A vehicle reset where it is, with another vehicle this close (metres, on the ground),
+// steps aside by this much until it is clear.
+constexpr float kVehicleClearance = 5.0f;
 
 // Engine force at `fraction` of the top speed: all of it from standstill, none at the top.
 float falloff(float fraction) {
@@ -71,6 +86,15 @@ void collectWheels(const SceneObject& o, std::vector<VehicleWheel*>& out) {
   }
 }
 
+// The first kill plane of a world (a level's track), or null.
+const KillPlane* trackOf(World& world) {
+  const TypeInfo* type = world.registry().find(typeid(KillPlane));
+  if (!type) return nullptr;
+  for (Component* c : world.componentsOf(*type))
+    if (c->isLive()) return static_cast<const KillPlane*>(c);
+  return nullptr;
+}
+
 }  // namespace
 
 /// The Bullet side of a built vehicle.
@@ -89,35 +113,43 @@ struct Vehicle::Rig {
 void Vehicle::describe(TypeBuilder<Vehicle>& t) {
   t.about("A drivable vehicle on its object's RigidBody (100 to 50000 kg, not kinematic) with at least four "
           "VehicleWheel objects below it, one driven and one steered (docs/vehicles.md).");
-  t.field("engineForce", &Vehicle::engineForce).doc("newtons at the driven wheels from standstill, 500 to 100000");
-  t.field("topSpeed", &Vehicle::topSpeed).doc("km/h at which the engine's force has fallen to nothing, 10 to 400");
-  t.field("reverseSpeed", &Vehicle::reverseSpeed).doc("km/h, top speed backwards, 1 to 100");
-  t.field("brakeForce", &Vehicle::brakeForce).doc("newtons of full braking over all wheels, 0 to 200000");
-  t.field("handbrakeForce", &Vehicle::handbrakeForce).doc("newtons of the handbrake over its wheels, 0 to 200000");
-  t.field("handbrakeGrip", &Vehicle::handbrakeGrip).doc("share of grip the handbrake wheels keep while it is on, 0.05 to 1");
-  t.field("maxSteerAngle", &Vehicle::maxSteerAngle).doc("degrees of full steering at standstill, 1 to 60");
+  t.field("engineForce", &Vehicle::engineForce)
+      .doc("newtons at the driven wheels from standstill")
+      .range(500, 100000);
+  t.field("topSpeed", &Vehicle::topSpeed)
+      .doc("km/h at which the engine's force has fallen to nothing")
+      .range(10, 400);
+  t.field("reverseSpeed", &Vehicle::reverseSpeed).doc("km/h, top speed backwards").range(1, 100);
+  t.field("brakeForce", &Vehicle::brakeForce).doc("newtons of full braking over all wheels").range(0, 200000);
+  t.field("handbrakeForce", &Vehicle::handbrakeForce)
+      .doc("newtons of the handbrake over its wheels")
+      .range(0, 200000);
+  t.field("handbrakeGrip", &Vehicle::handbrakeGrip)
+      .doc("share of grip the handbrake wheels keep while it is on")
+      .range(0.05, 1);
+  t.field("maxSteerAngle", &Vehicle::maxSteerAngle)
+      .doc("degrees of full steering at standstill")
+      .range(1, 60);
   t.field("highSpeedSteerAngle", &Vehicle::highSpeedSteerAngle)
       .doc("degrees of full steering at top speed, 0 to maxSteerAngle (it narrows in between)");
-  t.field("steerSpeed", &Vehicle::steerSpeed).doc("degrees per second the wheels turn towards the asked angle, 1 to 2000");
-  t.field("drag", &Vehicle::drag).doc("air drag, newtons per (metre per second) squared, 0 to 20");
-  t.field("rollingResistance", &Vehicle::rollingResistance).doc("newtons that slow a coasting vehicle, 0 to 20000");
+  t.field("steerSpeed", &Vehicle::steerSpeed)
+      .doc("degrees per second the wheels turn towards the asked angle")
+      .range(1, 2000);
+  t.field("drag", &Vehicle::drag).doc("air drag, newtons per (metre per second) squared").range(0, 20);
+  t.field("rollingResistance", &Vehicle::rollingResistance)
+      .doc("newtons that slow a coasting vehicle")
+      .range(0, 20000);
+  t.field("engineBraking", &Vehicle::engineBraking)
+      .doc("newtons at the driven wheels that slow it with both pedals released")
+      .range(0, 50000);
   t.op("ResetUpright", &Vehicle::ResetUpright)
-      .doc("puts the vehicle back on its wheels where it is: heading kept, on the ground below, standing still");
+      .doc("puts the vehicle back on its wheels, standing still: where it is, heading kept; falling or off the road, at "
+           "the nearest road point facing along it; never on or in another vehicle");
   t.validate([](const Vehicle& v) -> std::string {
-    std::string problem = firstProblem({
-        inRange("engineForce", v.engineForce, 500, 100000),
-        inRange("topSpeed", v.topSpeed, 10, 400),
-        inRange("reverseSpeed", v.reverseSpeed, 1, 100),
-        inRange("brakeForce", v.brakeForce, 0, 200000),
-        inRange("handbrakeForce", v.handbrakeForce, 0, 200000),
-        inRange("handbrakeGrip", v.handbrakeGrip, 0.05f, 1),
-        inRange("maxSteerAngle", v.maxSteerAngle, 1, 60),
-        inRange("highSpeedSteerAngle", v.highSpeedSteerAngle, 0, v.maxSteerAngle),
-        inRange("steerSpeed", v.steerSpeed, 1, 2000),
-        inRange("drag", v.drag, 0, 20),
-        inRange("rollingResistance", v.rollingResistance, 0, 20000),
-    });
-    if (!problem.empty()) return problem;
+    // The fixed ranges are checked before this (TypeBuilder::range); this one moves.
+    if (std::string problem = inRange("highSpeedSteerAngle", v.highSpeedSteerAngle, 0, v.maxSteerAngle);
+        !problem.empty())
+      return problem;
     const RigidBody* body = v.object().get<RigidBody>();
     if (!body) return "needs a RigidBody on its own object";
     if (body->isKinematic) return "its RigidBody must not be kinematic";
@@ -238,6 +270,7 @@ void Vehicle::stepAction(float dt) {
   locked.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) locked[static_cast<std::size_t>(i)] = rig_->vehicle->getWheelInfo(i).m_rotation;
   rig_->vehicle->updateVehicle(dt);
+  capSpeeds();
   for (int i = 0; i < n; ++i) {
     if (!controls_.handbrake || !rig_->wheels[static_cast<std::size_t>(i)]->handbrake) continue;
     btWheelInfo& info = rig_->vehicle->getWheelInfo(i);
@@ -289,8 +322,12 @@ void Vehicle::applyControls(float dt) {
     float brakeN = braking * brakeForce / static_cast<float>(n);
     if (held) brakeN = std::max(brakeN, handbrakeForce / static_cast<float>(r.handbraked));
     if (idle && force == 0) {
-      const float hold = std::abs(v) < kParkSpeed ? kParkBrakeShare * brakeForce : rollingResistance;
-      brakeN = std::max(brakeN, hold / static_cast<float>(n));
+      // Coasting: the tyres roll against their resistance and the engine, still in gear,
+      // holds back the driven wheels.
+      float hold = rollingResistance / static_cast<float>(n);
+      if (w.drive && r.driven > 0) hold += engineBraking / static_cast<float>(r.driven);
+      if (std::abs(v) < kParkSpeed) hold = kParkBrakeShare * brakeForce / static_cast<float>(n);
+      brakeN = std::max(brakeN, hold);
     }
     r.vehicle->applyEngineForce(force, i);
     w.engineForce_ = force;
@@ -328,6 +365,35 @@ void Vehicle::writeWheelPoses() {
   }
 }
 
+void Vehicle::capSpeeds() {
+  btRigidBody& chassis = *rig_->chassis;
+  btVector3 v = chassis.getLinearVelocity();
+  const float cap = std::max(kMinSpeedCap, kTopSpeedShare * topSpeed / kKmh);
+  const btVector3 flat(v.x(), 0, v.z());
+  const btScalar along = flat.length();
+  bool cut = false;
+  if (along > cap) {
+    v = flat * (cap / along) + btVector3(0, v.y(), 0);
+    cut = true;
+  }
+  if (v.y() > kMaxRiseSpeed) {
+    v.setY(kMaxRiseSpeed);
+    cut = true;
+  }
+  if (cut) chassis.setLinearVelocity(v);
+  const btVector3 w = chassis.getAngularVelocity();
+  if (w.length() > kMaxSpin) chassis.setAngularVelocity(w * (kMaxSpin / w.length()));
+}
+
+std::vector<Vec3> Vehicle::otherVehicles() const {
+  std::vector<Vec3> out;
+  const TypeInfo* type = world().registry().find(typeid(Vehicle));
+  if (!type) return out;
+  for (Component* c : world().componentsOf(*type))
+    if (c != this && c->isLive() && c->object().activeInHierarchy()) out.push_back(c->object().position());
+  return out;
+}
+
 void Vehicle::ResetUpright() {
   SceneObject& o = object();
   const Quat r = o.rotation();
@@ -339,23 +405,68 @@ void Vehicle::ResetUpright() {
     heading = (r * kForward).y > 0 ? -(r * kUp) : r * kUp;
     heading.y = 0;
   }
-  const float yaw = glm::length(heading) < 1e-3f ? 0.0f : std::atan2(heading.x, heading.z) * kDegrees;
+  float yaw = glm::length(heading) < 1e-3f ? 0.0f : std::atan2(heading.x, heading.z) * kDegrees;
   Vec3 position = o.position();
+  const RigidBody* b = body();
+  const bool falling = b && b->velocity().y < -kFallingSpeed && wheelsOnGround() == 0;
 
   if (physics_) ensureRig();
+  float height = 0;
   if (rig_) {
     rig_->own.of(*physics_, o, true);
-    // Onto the ground below: the wheels just touch it at their rest length.
-    float height = 0;
     for (int i = 0; i < rig_->vehicle->getNumWheels(); ++i) {
       const btWheelInfo& info = rig_->vehicle->getWheelInfo(i);
       height = std::max(height, static_cast<float>(info.getSuspensionRestLength() + info.m_wheelsRadius -
                                                    info.m_chassisConnectionPointCS.y()));
     }
+  }
+  // Only standing scenery is ground: another vehicle below is not stood on.
+  auto groundBelow = [&](const Vec3& at, float& y) {
     VehicleRayHit hit;
-    if (castVehicleRay(physics_->bulletWorld(), rig_->own.bodies(), toBt(position + kUp * kResetProbeUp),
-                       toBt(position - kUp * kResetProbeDown), hit))
-      position.y = static_cast<float>(hit.point.y()) + height + kResetClearance;
+    if (!rig_ || !castVehicleRay(physics_->bulletWorld(), rig_->own.bodies(), toBt(at + kUp * kResetProbeUp),
+                                 toBt(at - kUp * kResetProbeDown), hit, true))
+      return false;
+    y = static_cast<float>(hit.point.y());
+    return true;
+  };
+  const std::vector<Vec3> others = otherVehicles();
+  auto clear = [&](const Vec3& at) {
+    return std::none_of(others.begin(), others.end(), [&](const Vec3& p) {
+      return std::hypot(p.x - at.x, p.z - at.z) < kVehicleClearance;
+    });
+  };
+
+  float groundY = 0;
+  const bool onGround = groundBelow(position, groundY);
+  const RoadPoints* roads = RoadPoints::in(world());
+  const bool offRoad = roads && roads->distanceTo(position) > roads->reach;
+  if (roads && (falling || !onGround || offRoad || !clear(position))) {
+    // Back on the nearest stretch of road that no other vehicle stands on, facing along it.
+    if (const auto spot = roads->nearest(position, yaw, others)) {
+      position = spot->position;
+      yaw = spot->heading;
+    }
+  } else if (const KillPlane* track = trackOf(world()); track && (falling || !onGround)) {
+    // Over the void of a level: back at the last checkpoint, as a fall would put it.
+    Vec3 at;
+    float heading = 0;
+    if (track->putBackPoint(o, at, heading)) {
+      position = at;
+      yaw = heading;
+    }
+  } else if (!clear(position)) {
+    // Aside from the vehicle it would land in, across its heading, first right then left.
+    const Vec3 right(std::cos(yaw / kDegrees), 0, -std::sin(yaw / kDegrees));
+    for (int step = 1; step <= 6 && !clear(position); ++step) {
+      const float aside = kVehicleClearance * static_cast<float>((step + 1) / 2) * (step % 2 ? 1.0f : -1.0f);
+      const Vec3 to = o.position() + right * aside;
+      float y = 0;
+      if (groundBelow(to, y)) position = to;
+    }
+  }
+  if (groundBelow(position, groundY)) position.y = groundY + height + kResetClearance;
+
+  if (rig_) {
     rig_->chassis->setLinearVelocity(btVector3(0, 0, 0));
     rig_->chassis->setAngularVelocity(btVector3(0, 0, 0));
     rig_->chassis->clearForces();
@@ -363,7 +474,7 @@ void Vehicle::ResetUpright() {
   }
   o.setPosition(position);
   o.setRotation(axisAngle(yaw, kUp));
-  if (RigidBody* b = body()) b->setVelocity({0, 0, 0});
+  if (RigidBody* rb = body()) rb->setVelocity({0, 0, 0});
   steerAngle_ = 0;
 }
 

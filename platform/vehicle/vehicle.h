@@ -53,8 +53,11 @@ class Vehicle : public Component, public StepAction {
   /// The vehicle's rigid body (on its own object), or null.
   RigidBody* body() const;
 
-  /// Puts the vehicle back on its wheels where it is: heading kept, lifted onto the ground
-  /// below it, standing still (a control in the scene; also key R through VehicleInput).
+  /// Puts the vehicle back on its wheels, standing still (a control in the scene; also key R
+  /// through VehicleInput): where it is, heading kept, on the standing ground below; when it
+  /// is falling, has no ground below or is off the road of the world's RoadPoints, at the
+  /// nearest road point facing along the road; over a level's void, where its KillPlane
+  /// would put it back. Never on or in another vehicle.
   void ResetUpright();
 
   /// Joins the physics steps (the Bullet vehicle is made at the first step with a body).
@@ -75,12 +78,15 @@ class Vehicle : public Component, public StepAction {
   float steerSpeed = 150;
   float drag = 0.4f;
   float rollingResistance = 200;
+  float engineBraking = 1200;
 
  private:
   struct Rig;
   bool ensureRig();
   void applyControls(float dt);
   void writeWheelPoses();
+  void capSpeeds();
+  std::vector<Vec3> otherVehicles() const;
 
   std::unique_ptr<Rig> rig_;
   PhysicsWorld* physics_ = nullptr;

@@ -8,7 +8,6 @@
 #include "platform/core/world.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/vehicle/field_range.h"
 #include "platform/vehicle/vehicle.h"
 #include "platform/vehicle/vehicle_ray.h"
 
@@ -38,6 +37,9 @@ constexpr float kReverseTurnDistance = 12;
 // Moving slower than this (m/s) while it would like to go faster than kWantsToMove counts
 // towards being stuck.
 constexpr float kStuckSpeed = 1.0f;
+// A target that stands this close (origin to origin, metres) is held: the pursuer stays up
+// against it instead of counting itself stuck and backing off.
+constexpr float kHoldDistance = 6.0f;
 constexpr float kWantsToMove = 2.0f;
 constexpr float kShiftSpeed = 1.0f;
 // A route round walls is planned again this often (seconds).
@@ -71,29 +73,38 @@ void VehicleAI::describe(TypeBuilder<VehicleAI>& t) {
   t.field("target", &VehicleAI::target).doc("what to pursue");
   t.field("targetTag", &VehicleAI::targetTag)
       .doc("with no target: pursue the first shown object with this tag (found again when it goes)");
+  t.looksUp(Lookup::tagInField("targetTag", "what it pursues when it has no target").onlyOne().whereThereIsOne());
   t.field("path", &VehicleAI::path)
       .doc("waypoints, the object's children in order: driven in turn with no target, routed round walls with one");
   t.field("loop", &VehicleAI::loop).doc("after the last waypoint, drive the path again");
-  t.field("cruiseSpeed", &VehicleAI::cruiseSpeed).doc("km/h it drives at, 5 to 300");
-  t.field("cornerSpeed", &VehicleAI::cornerSpeed).doc("km/h through a right-angle turn, 5 to cruiseSpeed");
+  t.field("cruiseSpeed", &VehicleAI::cruiseSpeed).doc("km/h it drives at").range(1, 300);
+  t.field("cornerSpeed", &VehicleAI::cornerSpeed).doc("km/h through a right-angle turn, 1 to cruiseSpeed");
   t.field("brakeDecel", &VehicleAI::brakeDecel)
-      .doc("m/s2 it plans to brake at for corners and for reaching the target, 1 to 20");
-  t.field("waypointRadius", &VehicleAI::waypointRadius).doc("metres: a waypoint this close counts as reached, 1 to 50");
-  t.field("predictTime", &VehicleAI::predictTime).doc("seconds: the furthest ahead it predicts the target, 0 to 5");
-  t.field("stuckTime", &VehicleAI::stuckTime).doc("seconds of trying without moving before it backs off, 0.5 to 10");
-  t.field("backOffTime", &VehicleAI::backOffTime).doc("seconds it backs off before trying again, 0.2 to 10");
+      .doc("m/s2 it plans to brake at for corners and for reaching the target").range(1, 20);
+  t.field("waypointRadius", &VehicleAI::waypointRadius)
+      .doc("metres: a waypoint this close counts as reached")
+      .range(1, 50);
+  t.field("predictTime", &VehicleAI::predictTime)
+      .doc("seconds: the furthest ahead it predicts the target")
+      .range(0, 5);
+  t.field("stuckTime", &VehicleAI::stuckTime)
+      .doc("seconds of trying without moving before it backs off")
+      .range(0.5, 10);
+  t.field("backOffTime", &VehicleAI::backOffTime)
+      .doc("seconds it backs off before trying again")
+      .range(0.2, 10);
+  t.field("giveUpDistance", &VehicleAI::giveUpDistance)
+      .doc("metres: a target further than this is lost, and it stops and waits for it to come near again; 0: never, "
+           "else 10 to 10000");
   t.validate([](const VehicleAI& a) -> std::string {
-    std::string problem = firstProblem({
-        inRange("cruiseSpeed", a.cruiseSpeed, 5, 300),
-        inRange("cornerSpeed", a.cornerSpeed, 5, a.cruiseSpeed),
-        inRange("brakeDecel", a.brakeDecel, 1, 20),
-        inRange("waypointRadius", a.waypointRadius, 1, 50),
-        inRange("predictTime", a.predictTime, 0, 5),
-        inRange("stuckTime", a.stuckTime, 0.5f, 10),
-        inRange("backOffTime", a.backOffTime, 0.2f, 10),
-    });
-    if (problem.empty() && !a.object().get<Vehicle>()) problem = "needs a Vehicle on its own object";
-    return problem;
+    // The fixed ranges are checked before this (TypeBuilder::range); these depend on other values.
+    if (std::string problem = inRange("cornerSpeed", a.cornerSpeed, 1, a.cruiseSpeed); !problem.empty())
+      return problem;
+    if (a.giveUpDistance != 0)
+      if (std::string problem = inRange("giveUpDistance", a.giveUpDistance, 10, 10000); !problem.empty())
+        return problem;
+    if (!a.object().get<Vehicle>()) return "needs a Vehicle on its own object";
+    return {};
   });
 }
 
@@ -162,6 +173,7 @@ bool VehicleAI::pursue(SceneObject& tgt, Aim& aim) {
   const Vec3 towards = dist > 1e-3f ? flat(goal - pos) / dist : Vec3(0, 0, 0);
   aim.arriveSpeed = std::max(0.0f, glm::dot(velocity, towards)) + kRamSpeed;
   aim.arriveDistance = std::max(0.0f, dist - kContactGap);
+  aim.holding = dist < kHoldDistance && glm::length(flat(velocity)) < kStuckSpeed;
   return true;
 }
 
@@ -316,7 +328,9 @@ void VehicleAI::stepAction(float dt) {
   const btCollisionObject* allowed = nullptr;
   if (SceneObject* tgt = currentTarget()) {
     if (RigidBody* tb = bodyOf(*tgt)) allowed = physics_->bulletBody(*tb);
-    driving = pursue(*tgt, aim);
+    // A target that got away is given up: it stands until the target comes near again.
+    const bool lost = giveUpDistance > 0 && glm::length(tgt->position() - object().position()) > giveUpDistance;
+    driving = !lost && pursue(*tgt, aim);
   } else {
     driving = followPath(aim);
   }
@@ -361,7 +375,7 @@ void VehicleAI::stepAction(float dt) {
   }
   v->setControls(c);
 
-  const bool trying = reversing || wantsToMove;
+  const bool trying = (reversing || wantsToMove) && !aim.holding;
   if (trying && std::abs(speed) < kStuckSpeed)
     stuck_ += dt;
   else

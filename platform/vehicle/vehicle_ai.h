@@ -54,12 +54,14 @@ class VehicleAI : public Component, public StepAction {
   float predictTime = 1.5f;
   float stuckTime = 2;
   float backOffTime = 1.5f;
+  float giveUpDistance = 0;
 
  private:
   struct Aim {
     Vec3 point{0, 0, 0};
     float arriveSpeed = 0;    // m/s it may still have on reaching the point
     float arriveDistance = 0; // metres to where that speed applies
+    bool holding = false;     // up against a target that stands: keeps it, not stuck
   };
   SceneObject* currentTarget();
   std::vector<SceneObject*> waypoints() const;

@@ -10,8 +10,9 @@ namespace md {
 namespace {
 
 struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
-  NearestSolid(const btVector3& from, const btVector3& to, const std::vector<const btCollisionObject*>& skip)
-      : ClosestRayResultCallback(from, to), skip_(skip) {
+  NearestSolid(const btVector3& from, const btVector3& to, const std::vector<const btCollisionObject*>& skip,
+               bool standingOnly)
+      : ClosestRayResultCallback(from, to), skip_(skip), standingOnly_(standingOnly) {
     // Bullet's default ray test against a convex shape is off by centimetres on a large box
     // (a ground of a few hundred metres), which shakes a car standing on it; GJK is exact.
     m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -19,6 +20,7 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (std::find(skip_.begin(), skip_.end(), proxy->m_clientObject) != skip_.end()) return false;
+    if (standingOnly_ && !static_cast<const btCollisionObject*>(proxy->m_clientObject)->isStaticObject()) return false;
     return ClosestRayResultCallback::needsCollision(proxy);
   }
 
@@ -29,14 +31,15 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
   }
 
   const std::vector<const btCollisionObject*>& skip_;
+  bool standingOnly_;
 };
 
 }  // namespace
 
 bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& skip,
-                    const btVector3& from, const btVector3& to, VehicleRayHit& hit) {
+                    const btVector3& from, const btVector3& to, VehicleRayHit& hit, bool standingOnly) {
   if (from == to) return false;
-  NearestSolid cast(from, to, skip);
+  NearestSolid cast(from, to, skip, standingOnly);
   world.rayTest(from, to, cast);
   if (!cast.hasHit()) return false;
   hit.point = cast.m_hitPointWorld;

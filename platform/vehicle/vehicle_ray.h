@@ -21,9 +21,10 @@ struct VehicleRayHit {
 };
 
 
-/// The nearest solid on the segment that is not one of `skip`; false when there is none.
+/// The nearest solid on the segment that is not one of `skip` (with `standingOnly`, that is
+/// standing scenery too: no body that moves); false when there is none.
 bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& skip,
-                    const btVector3& from, const btVector3& to, VehicleRayHit& hit);
+                    const btVector3& from, const btVector3& to, VehicleRayHit& hit, bool standingOnly = false);
 
 /// The wheels' ray caster for btRaycastVehicle: sees past the vehicle's own bodies.
 class VehicleRaycaster : public btVehicleRaycaster {

@@ -20,7 +20,7 @@ class AttachToTagged : public Component {
   /// Moves under the tagged object, if there is one.
   void onStart() override;
 
-  std::string tag = "Player";
+  std::string tag;
   Vec3 localPosition{0, 0, 0};
   Vec3 localRotation{0, 0, 0};
 };

@@ -24,7 +24,10 @@ void CinematicViewPoint::describe(TypeBuilder<CinematicViewPoint>& t) {
   t.field("targetFieldOfView", &CinematicViewPoint::targetFieldOfView)
       .doc("field of view a camera on the pivot eases to, degrees, 1..179");
   t.field("target", &CinematicViewPoint::target)
-      .doc("the vehicle followed; none: the first shown object tagged \"Player\", looked up each frame");
+      .doc("the vehicle followed; none: the first shown object tagged targetTag, looked up each frame");
+  t.field("targetTag", &CinematicViewPoint::targetTag)
+      .doc("the tag looked up when there is no target (the scene names its player's tag); empty: none");
+  t.looksUp(Lookup::tagInField("targetTag", "the vehicle the view follows").mustBeShown().onlyOne());
   t.custom("path", [](CinematicViewPoint& c, const nlohmann::json& j, Resolver&) {
     if (!j.is_array()) throw LoadError("expected a list of points [x, y, z]");
     std::vector<Vec3> points;
@@ -55,7 +58,7 @@ void CinematicViewPoint::describe(TypeBuilder<CinematicViewPoint>& t) {
 
 SceneObject* CinematicViewPoint::watched() const {
   if (SceneObject* t = target.get()) return t;
-  return world().findWithTag("Player");
+  return targetTag.empty() ? nullptr : world().findWithTag(targetTag);
 }
 
 float CinematicViewPoint::loopLength() const {

@@ -5,6 +5,7 @@
 // to `targetFieldOfView`.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -22,7 +23,7 @@ class CinematicViewPoint : public Component {
   /// Follows the vehicle, moves the pivot along the path and aims it.
   void onUpdate() override;
 
-  /// The vehicle followed now (the target, or the shown "Player"), or null.
+  /// The vehicle followed now (the target, or the shown object tagged targetTag), or null.
   SceneObject* watched() const;
   /// The point of the loop `distance` metres from its first point (wrapping round).
   Vec3 pathPoint(float distance) const;
@@ -37,6 +38,7 @@ class CinematicViewPoint : public Component {
   ObjectRef pivot;
   float targetFieldOfView = 30;
   ObjectRef target;
+  std::string targetTag;
   std::vector<Vec3> path{{4, 1.2f, 7}, {6, 2, -3}, {-5, 1.5f, -6}, {-6, 2.5f, 4}};
   float speed = 2;
 

@@ -19,7 +19,10 @@ void FixedViewPoint::describe(TypeBuilder<FixedViewPoint>& t) {
   t.field("tracking", &FixedViewPoint::tracking)
       .doc("repositions and aims at the vehicle (a camera rig switches it on while it looks from here)");
   t.field("target", &FixedViewPoint::target)
-      .doc("the vehicle watched; none: the first shown object tagged \"Player\", looked up each frame");
+      .doc("the vehicle watched; none: the first shown object tagged targetTag, looked up each frame");
+  t.field("targetTag", &FixedViewPoint::targetTag)
+      .doc("the tag looked up when there is no target (the scene names its player's tag); empty: none");
+  t.looksUp(Lookup::tagInField("targetTag", "the vehicle the view follows").mustBeShown().onlyOne());
   t.field("maxDistance", &FixedViewPoint::maxDistance).doc("metres; farther than this the point moves ahead, above 0");
   t.field("aheadDistance", &FixedViewPoint::aheadDistance)
       .doc("metres ahead of the vehicle along its way that a move puts the point");
@@ -43,7 +46,7 @@ void FixedViewPoint::describe(TypeBuilder<FixedViewPoint>& t) {
 
 SceneObject* FixedViewPoint::watched() const {
   if (SceneObject* t = target.get()) return t;
-  return world().findWithTag("Player");
+  return targetTag.empty() ? nullptr : world().findWithTag(targetTag);
 }
 
 void FixedViewPoint::setTracking(bool on) {

@@ -6,6 +6,8 @@
 // view, past it and away, and then the view jumps ahead again.
 #pragma once
 
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -23,13 +25,14 @@ class FixedViewPoint : public Component {
 
   /// Switches tracking on or off; switched on, the point repositions and aims at once.
   void setTracking(bool on);
-  /// The vehicle watched now (the target, or the shown "Player"), or null.
+  /// The vehicle watched now (the target, or the shown object tagged targetTag), or null.
   SceneObject* watched() const;
   /// Moves ahead of `vehicle`, on the side after the last one.
   void moveAheadOf(const SceneObject& vehicle);
 
   bool tracking = false;
   ObjectRef target;
+  std::string targetTag;
   float maxDistance = 40;
   float aheadDistance = 25;
   float sideOffset = 8;

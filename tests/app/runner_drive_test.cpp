@@ -47,8 +47,8 @@ TEST_F(RunnerTest, DriveRefusesWhatCannotBeDrivenNamingIt) {
   const Case cases[] = {
       {"drive HudCanvas Level1Route", "'HudCanvas' carries no Vehicle"},
       {"drive tag:Player LevelFinishedText", "'LevelFinished/LevelFinishedText' has no waypoints (children)"},
-      {"drive tag:Player Level1Route 400", "VehicleAI: field 'cruiseSpeed' must be 5 to 300, not 400"},
-      {"drive tag:Player Level1Route 60 80", "VehicleAI: field 'cornerSpeed' must be 5 to 60, not 80"},
+      {"drive tag:Player Level1Route 400", "VehicleAI: field 'cruiseSpeed' must be 1 to 300, not 400"},
+      {"drive tag:Player Level1Route 60 80", "VehicleAI: field 'cornerSpeed' must be 1 to 60, not 80"},
       {"drive tag:Player", "usage: drive OBJECT ROUTE [CRUISE_KMH [CORNER_KMH]]"},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "app/check_scenes.h"
+#include "game/register_game.h"
+#include "platform/register_platform.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -146,6 +148,53 @@ TEST(SceneContract, AHoldPointIsCheckedWhereThereIsOne) {
   EXPECT_EQ(r.err,
             "s1.json: more than one object tagged \"Dest\" (the hold point of picked-up objects; PickUp on 'Crate' "
             "looks it up): 'TheDest' and 'Spare'\n");
+}
+
+TEST(SceneContract, ALookupByAFieldAsksForWhatTheSceneWroteThere) {
+  // A view point's tag is the scene's word: none written, nothing is looked up.
+  std::vector<json> scenes = soundScenes();
+  json point = {{"name", "Roadside"}, {"components", {{{"type", "FixedViewPoint"}}}}};
+  scenes[1]["objects"] = json::array({point});
+  EXPECT_EQ(check(scenes).code, 0) << check(scenes).err;
+  scenes[1]["objects"][0]["components"][0]["targetTag"] = "Racer";
+  Outcome r = check(scenes);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "s1.json: no object tagged \"Racer\" (the vehicle the view follows; FixedViewPoint on 'Roadside' looks it "
+            "up)\n");
+  scenes[1]["objects"].push_back({{"name", "Car"}, {"tag", "Racer"}});
+  r = check(scenes);
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST(SceneContract, TheMirrorsFrameMustBeOneTheRendererDrawsInto) {
+  std::vector<json> scenes = soundScenes();
+  json rear = {{"name", "Rear"}, {"tag", "BackCamera"}, {"components", {{{"type", "Camera"}, {"role", "rearView"}}}}};
+  json frame = {{"name", "Frame"}, {"tag", "UIMirror"}, {"components", {{{"type", "UIRect"}}}}};
+  json mirror = {{"name", "Mirror"}, {"components", {{{"type", "MirrorActivate"}}}}};
+  scenes[1]["objects"] = {rear, frame, mirror};
+  Outcome r = check(scenes);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "s1.json: object 'Frame' carries no MirrorFrame: object tagged \"UIMirror\" (the rear view's on-screen "
+            "frame; MirrorActivate on 'Mirror' looks it up)\n");
+  scenes[1]["objects"][1]["components"].push_back({{"type", "MirrorFrame"}});
+  r = check(scenes);
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST(SceneContract, EveryDeclaredLookupIsInTheTable) {
+  md::TypeRegistry registry;
+  md::registerPlatformTypes(registry);
+  game::registerGameTypes(registry);
+  std::ostringstream out;
+  app::writeSceneContract(registry, out);
+  int declared = 0;
+  for (const app::ComponentLookup& l : app::componentLookups(registry)) {
+    ++declared;
+    EXPECT_NE(out.str().find("| `" + l.type + "`"), std::string::npos) << l.type;
+  }
+  EXPECT_GE(declared, 20);
 }
 
 TEST(SceneContract, WhatARigidBodyMovesIsNotScenery) {

@@ -78,24 +78,30 @@ json shownBox(const std::string& name, V at, V e, V size, const std::string& mat
   return o;
 }
 
-json flatGround(const std::string& name, V centre, double sizeX, double sizeZ, double cell) {
-  const int nx = static_cast<int>(std::ceil(sizeX / cell)), nz = static_cast<int>(std::ceil(sizeZ / cell));
-  json vertices = json::array(), triangles = json::array();
-  for (int j = 0; j <= nz; ++j)
-    for (int i = 0; i <= nx; ++i) vertices.push_back(vec({-sizeX / 2 + sizeX * i / nx, 0, -sizeZ / 2 + sizeZ * j / nz}));
-  for (int j = 0; j < nz; ++j)
-    for (int i = 0; i < nx; ++i) {
-      const int a = j * (nx + 1) + i, b = a + 1, c = a + nx + 1, d = c + 1;
-      // Wound so each face looks up.
-      triangles.push_back({a, c, b});
-      triangles.push_back({b, c, d});
-    }
+json flatGround(const std::string& name, V centre, double sizeX, double sizeZ) {
   json g = object(name, centre);
-  add(g, {{"type", "TriangleMeshCollider"}, {"vertices", vertices}, {"triangles", triangles}});
+  // A slab with depth, not a surface: a body pushed into the ground by a hard contact is
+  // pushed back up, never through to the void below. One piece, so that nothing (a camera's
+  // line from a vehicle's root just under its top) meets a seam.
+  add(g, boxCollider({sizeX, kGroundDepth, sizeZ}, kGroundLayer, {0, -kGroundDepth / 2, 0}));
   json grass = object("Grass", {0, -0.5, 0});
   add(grass, looks("box", {sizeX, 1, sizeZ}, "Grass"));
   child(g, std::move(grass));
   return g;
+}
+
+json worldEdge(const std::string& name, V centre, double sizeX, double sizeZ) {
+  // Hedges, so the edge reads as the end of the fields rather than a wall on the horizon.
+  json edge = object(name, centre);
+  const double h = kEdgeWallHeight, t = 1;
+  child(edge, solidBox("WallNorth", {0, h / 2, sizeZ / 2 - t / 2}, {}, {sizeX, h, t}, "Leaves", kOccluderLayer));
+  child(edge, solidBox("WallSouth", {0, h / 2, -sizeZ / 2 + t / 2}, {}, {sizeX, h, t}, "Leaves", kOccluderLayer));
+  child(edge, solidBox("WallEast", {sizeX / 2 - t / 2, h / 2, 0}, {}, {t, h, sizeZ}, "Leaves", kOccluderLayer));
+  child(edge, solidBox("WallWest", {-sizeX / 2 + t / 2, h / 2, 0}, {}, {t, h, sizeZ}, "Leaves", kOccluderLayer));
+  json kill = object("KillPlane");
+  add(kill, {{"type", "KillPlane"}, {"height", -20}, {"tag", "Player"}, {"start", "SpawnPoint"}});
+  child(edge, std::move(kill));
+  return edge;
 }
 
 std::vector<V> prism(double radius, double height, int sides) {

@@ -67,11 +67,19 @@ json solidBox(const std::string& name, V at, V e, V size, const std::string& mat
 /// A box that is only seen.
 json shownBox(const std::string& name, V at, V e, V size, const std::string& material);
 
-/// Flat ground: a triangle-mesh collider at y = 0 over `sizeX` by `sizeZ` metres round the
-/// object, in square cells of `cell` metres (a vehicle's wheel rays meet a mesh exactly,
-/// where on one huge box they are off by centimetres far from its middle), and a grass box
-/// under it to be seen.
-json flatGround(const std::string& name, V centre, double sizeX, double sizeZ, double cell);
+/// How deep the ground's slabs reach below its top, metres.
+inline constexpr double kGroundDepth = 4;
+/// How high the walls round an open world stand.
+inline constexpr double kEdgeWallHeight = 3;
+
+/// Flat ground: one solid slab with its top at y = 0 over `sizeX` by `sizeZ` metres round
+/// the object (wheel rays and line casts meet a large box exactly), and a grass box to be seen.
+json flatGround(const std::string& name, V centre, double sizeX, double sizeZ);
+
+/// The edge of an open world of `sizeX` by `sizeZ` metres round `centre`: walls along its
+/// four sides, and a kill plane under it that puts a fallen player's vehicle back on the
+/// road (the scene's RoadPoints).
+json worldEdge(const std::string& name, V centre, double sizeX, double sizeZ);
 
 /// The corners of a regular prism standing on y = 0 (a round island, a tree trunk, a barrel).
 std::vector<V> prism(double radius, double height, int sides);

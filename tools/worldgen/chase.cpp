@@ -99,7 +99,9 @@ json treesAlong(const std::string& name, const Line& line, double halfWidth, uin
 
 json chaseFile() {
   json roads = object("ChaseRoads");
-  child(roads, flatGround("Ground", {170, 0, 160}, 1300, 900, 100));
+  child(roads, flatGround("Ground", {170, 0, 160}, 1300, 900));
+  child(roads, worldEdge("WorldEdge", {170, 0, 160}, 1300, 900));
+  child(roads, roadPoints("RoadPoints", {highway(), eastLink(), rural(), westLink()}, 10));
 
   StripStyle hw{kHighwayWidth, 0.02, "Highway", false, kGroundLayer, 0.02};
   child(roads, strip("Highway", highway(), hw));

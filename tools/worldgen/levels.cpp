@@ -243,22 +243,43 @@ json arch(const std::string& name, const Mark& m, const std::string& material) {
 
 }  // namespace
 
+namespace {
+
+// Each level looks its own: the track's surface, its start platform, rails and end wall, and
+// the sea under it.
+struct Theme {
+  const char* track;
+  const char* platform;
+  const char* rails;
+  const char* sea;
+};
+constexpr Theme kThemes[] = {
+    {"Asphalt", "Concrete", "RailRed", "Water"},           // meadow
+    {"TrackSand", "Sandstone", "RailOrange", "SeaTeal"},   // desert
+    {"TrackSlate", "Moss", "RailGreen", "SeaForest"},      // forest
+    {"TrackIce", "Snow", "RailBlue", "SeaIce"},            // ice
+    {"TrackBasalt", "Obsidian", "RailGold", "Lava"},       // lava
+};
+
+}  // namespace
+
 json levelFile(int level) {
   const double widths[] = {14, 12, 10, 9, 8};
+  const Theme& theme = kThemes[level - 1];
   Turtle t(widths[level - 1], level <= 2);
   drive(level, t);
   const std::string stem = "Level" + std::to_string(level);
 
   json track = object(stem + "Track");
-  child(track, solidBox("StartPlatform", {0, -0.25, -4}, {}, {widths[level - 1] + 6, 0.5, 20}, "Concrete", kGroundLayer));
+  child(track, solidBox("StartPlatform", {0, -0.25, -4}, {}, {widths[level - 1] + 6, 0.5, 20}, theme.platform, kGroundLayer));
   int n = 0;
   for (const Run& r : t.runs()) {
     if (r.line.size() < 2) continue;
     ++n;
-    StripStyle style{r.width, 0.5, "Asphalt", true, kGroundLayer};
+    StripStyle style{r.width, 0.5, theme.track, true, kGroundLayer};
     child(track, strip("Run" + std::to_string(n), r.line, style));
     if (r.rails) {
-      EdgeStyle rail{r.width / 2, 0.3, 0.7, "RailRed", kOccluderLayer};
+      EdgeStyle rail{r.width / 2, 0.3, 0.7, theme.rails, kOccluderLayer};
       child(track, edges("Rails" + std::to_string(n), r.line, rail));
     }
   }
@@ -284,13 +305,13 @@ json levelFile(int level) {
   const V end = last.line.back();
   const double endHeading = headingOf(last.line.back() - last.line[last.line.size() - 2]);
   child(track, solidBox("EndWall", end + V{0, 0.75, 0} - along(endHeading) * 0.5, {0, endHeading, 0},
-                        {last.width + 2, 1.5, 1}, "RailRed", kOccluderLayer));
+                        {last.width + 2, 1.5, 1}, theme.rails, kOccluderLayer));
 
   const double killHeight = t.lowest() - 15;
   json kill = object("KillPlane");
   add(kill, {{"type", "KillPlane"}, {"height", num(killHeight)}, {"tag", "Player"}, {"start", "SpawnPoint"}});
   child(track, std::move(kill));
-  child(track, shownBox("Sea", {0, killHeight - 5, 200}, {}, {1600, 0.1, 1600}, "Water"));
+  child(track, shownBox("Sea", {0, killHeight - 5, 200}, {}, {1600, 0.1, 1600}, theme.sea));
 
   json coins = object(stem + "PickupCoins");
   n = 0;

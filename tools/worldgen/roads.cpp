@@ -204,4 +204,14 @@ json edges(const std::string& name, const Line& line, const EdgeStyle& style, bo
   return holder;
 }
 
+json roadPoints(const std::string& name, const std::vector<Line>& lines, double spacing) {
+  json all = object(name);
+  add(all, {{"type", "RoadPoints"}});
+  int n = 0;
+  for (const Line& line : lines)
+    for (const Station& st : stations(line, spacing, spacing / 2))
+      child(all, object("RoadPoint" + std::to_string(++n), st.at, {0, st.heading, 0}));
+  return all;
+}
+
 }  // namespace worldgen

@@ -61,4 +61,8 @@ struct EdgeStyle {
 /// Kerbs or rails along one or both sides of a line, as an object `name` of boxes.
 json edges(const std::string& name, const Line& line, const EdgeStyle& style, bool left = true, bool right = true);
 
+/// The roads' centre lines as points every `spacing` metres, each facing along its road,
+/// under an object `name` carrying RoadPoints (where a vehicle is put back on the road).
+json roadPoints(const std::string& name, const std::vector<Line>& lines, double spacing);
+
 }  // namespace worldgen

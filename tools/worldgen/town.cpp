@@ -125,7 +125,17 @@ std::vector<Line> betweenJunctions(const Line& line, double trim) {
 
 // -- the parts -----------------------------------------------------------------------------
 
-json ground() { return flatGround("Ground", {}, 1400, 1400, 100); }
+constexpr double kTownSize = 1400;
+
+json ground() { return flatGround("Ground", {}, kTownSize, kTownSize); }
+
+// Every carriageway's centre line, the roundabout's too: where a vehicle is put back.
+json townRoadPoints() {
+  std::vector<Line> lines;
+  for (const Road& r : roads()) lines.push_back(r.line);
+  lines.push_back(roundaboutLine());
+  return roadPoints("RoadPoints", lines, 10);
+}
 
 json roadsPart() {
   json all = object("Roads");
@@ -526,6 +536,8 @@ json townFile() {
   child(town, stuntPark());
   child(town, streetRamp());
   child(town, propsPart());
+  child(town, townRoadPoints());
+  child(town, worldEdge("WorldEdge", {}, kTownSize, kTownSize));
   return {{"include", {"materials.json"}}, {"templates", {town, storedCoins(), cargoRoute(), deliveryRoute()}}};
 }
 

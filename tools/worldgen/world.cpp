@@ -24,6 +24,13 @@ const std::vector<Paint>& worldPaints() {
       {"BarrelRed", 0.7, 0.12, 0.1}, {"Crate", 0.66, 0.5, 0.3}, {"Hay", 0.85, 0.74, 0.38},
       {"CoinGold", 1.0, 0.8, 0.15}, {"LoadGreen", 0.2, 0.8, 0.3}, {"DeliverYellow", 1.0, 0.85, 0.1},
       {"Rail", 0.85, 0.85, 0.85}, {"RailRed", 0.8, 0.15, 0.12}, {"RampPaint", 0.9, 0.62, 0.12},
+      // The levels' own looks (levels.cpp): desert, forest, ice and lava after the first's meadow.
+      {"TrackSand", 0.72, 0.58, 0.38}, {"Sandstone", 0.82, 0.7, 0.5}, {"RailOrange", 0.95, 0.55, 0.1},
+      {"SeaTeal", 0.1, 0.55, 0.55}, {"TrackSlate", 0.3, 0.33, 0.4}, {"Moss", 0.3, 0.45, 0.25},
+      {"RailGreen", 0.2, 0.7, 0.3}, {"SeaForest", 0.12, 0.3, 0.18}, {"TrackIce", 0.58, 0.68, 0.8},
+      {"Snow", 0.93, 0.95, 0.98}, {"RailBlue", 0.2, 0.4, 0.9}, {"SeaIce", 0.22, 0.45, 0.72},
+      {"TrackBasalt", 0.2, 0.17, 0.17}, {"Obsidian", 0.12, 0.1, 0.12}, {"RailGold", 1.0, 0.8, 0.2},
+      {"Lava", 0.95, 0.35, 0.05},
       {"Melon", 0.15, 0.45, 0.15}, {"Awning", 0.8, 0.2, 0.2}, {"Checkpoint", 0.2, 0.6, 1.0},
       {"FinishLine", 0.95, 0.95, 0.95}, {"Stone", 0.5, 0.48, 0.45}, {"Highway", 0.22, 0.22, 0.24},
       {"Lane", 0.95, 0.95, 0.9}, {"Radar", 0.9, 0.9, 0.2}, {"StageFloor", 0.12, 0.12, 0.14},

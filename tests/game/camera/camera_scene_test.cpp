@@ -6,8 +6,7 @@
 
 #include "game/camera/swipe_camera.h"
 #include "platform/core/fault.h"
-#include "platform/scene/scene_library.h"
-#include "support/temp_dir.h"
+#include "support/scene_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -17,16 +16,8 @@ class CameraSceneTest : public ::testing::Test {
   void SetUp() override { tw.withGameTypes().make(); }
   /// The load error of a scene holding `objects` (empty: it loaded).
   std::string load(const std::string& objects) {
-    dir.write("build.json", R"({"scenes": ["s.json"]})");
-    dir.write("s.json", R"({"objects": [)" + objects + "]}");
-    lib = std::make_unique<md::SceneLibrary>(dir.path().string());
-    tw.world->setSceneSource(lib.get());
-    try {
-      tw.world->openScene(0);
-    } catch (const md::LoadError& e) {
-      return e.what();
-    }
-    return "";
+    const std::string got = dir.open(*tw.world, R"({"objects": [)" + objects + "]}");
+    return got == mdtest::SceneDir::kLoaded ? "" : got;
   }
   /// A rig object with the given SwipeCamera fields and children.
   static std::string rig(const std::string& fields, const std::string& children) {
@@ -37,8 +28,7 @@ class CameraSceneTest : public ::testing::Test {
       R"({"name": "Pivot", "children": [{"name": "Camera", "components": [{"type": "Camera"}]}]})";
 
   mdtest::TestWorld tw;
-  mdtest::TempDir dir;
-  std::unique_ptr<md::SceneLibrary> lib;
+  mdtest::SceneDir dir;
 };
 
 TEST_F(CameraSceneTest, TheRigsStructureAndFieldsAreCheckedWhenTheSceneLoads) {

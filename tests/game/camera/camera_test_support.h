@@ -164,9 +164,11 @@ class RigTest : public ::testing::Test {
     md::SceneObject& f = batch.create("FixedPoint");
     f.setLocalPosition({5, 2, 30});
     fixed = &f.add<md::FixedViewPoint>();
+    fixed->targetTag = "Player";
     md::SceneObject& c = batch.create("CinematicPoint");
     md::SceneObject& p = batch.create("CinematicPivot", &c);
     cinematic = &c.add<md::CinematicViewPoint>();
+    cinematic->targetTag = "Player";
     cinematic->pivot = &p;
     batch.commit();
   }

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "game/economy/money.h"
-#include "platform/scene/scene_library.h"
-#include "support/temp_dir.h"
+#include "support/scene_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -180,19 +179,10 @@ TEST(ColorChanger, APanelWithoutItsWalletFaultsAndChangesNothing) {
 TEST(ColorChanger, ASceneGivingAPaintComponentNoMaterialIsRefused) {
   mdtest::TestWorld tw;
   tw.withGameTypes().make();
-  mdtest::TempDir dir;
-  dir.write("build.json", R"({"scenes": ["s.json"]})");
-  dir.write("s.json", R"({"objects": [{"name": "Panel", "components": [{"type": "ColorChanger5", "red": [1, 0, 0]}]}]})");
-  md::SceneLibrary lib(dir.path().string());
-  tw.world->setSceneSource(&lib);
-  try {
-    tw.world->openScene(0);
-    FAIL() << "expected a refusal";
-  } catch (const md::LoadError& e) {
-    EXPECT_EQ(std::string(e.what()), (dir.path() / "s.json").string() +
-                                         ": object 'Panel', component 'ColorChanger5': field 'veh5mat' needs the "
-                                         "vehicle's paint material");
-  }
+  mdtest::SceneDir dir;
+  EXPECT_EQ(dir.openBriefly(*tw.world,
+                            R"({"objects": [{"name": "Panel", "components": [{"type": "ColorChanger5", "red": [1, 0, 0]}]}]})"),
+            ": object 'Panel', component 'ColorChanger5': field 'veh5mat' needs the vehicle's paint material");
 }
 
 }  // namespace

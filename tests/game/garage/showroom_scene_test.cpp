@@ -93,7 +93,9 @@ TEST_F(ShowroomSceneTest, EveryControlCallsItsOwnOperation) {
   EXPECT_EQ(wiring("WatchVideoButton"), "HudCanvas Money.ShowRewardedAd");
   for (int n = 1; n <= 8; ++n) {
     md::SceneObject& panel = object(md::numbered("ColorChanger", n));
-    ASSERT_EQ(panel.children().size(), 10u) << n;
+    // Ten colour buttons, then the paint's price.
+    ASSERT_EQ(panel.children().size(), 11u) << n;
+    EXPECT_EQ(panel.children()[10]->name(), "PaintPrice");
     for (int c = 0; c < 10; ++c) {
       const md::SceneObject& button = *panel.children()[static_cast<std::size_t>(c)];
       EXPECT_EQ(button.name(), kColourButtons[c]);

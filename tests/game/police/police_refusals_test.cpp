@@ -7,26 +7,16 @@
 #include <string>
 
 #include "platform/core/fault.h"
-#include "platform/scene/scene_library.h"
 #include "police_test_support.h"
-#include "support/temp_dir.h"
+#include "support/scene_dir.h"
 
 namespace {
 
 // Opens a one-scene build list holding `objects`; the refusal after the file's name, or "(loaded)".
 std::string open(const std::string& objects) {
-  mdtest::TempDir dir;
-  dir.write("build.json", R"({"scenes": ["s.json"]})");
-  const std::string file = dir.write("s.json", R"({"objects": [)" + objects + "]}");
+  mdtest::SceneDir dir;
   policetest::ChaseWorld cw;
-  md::SceneLibrary scenes(dir.path().string());
-  cw.w().setSceneSource(&scenes);
-  try {
-    cw.w().openScene(0);
-  } catch (const md::LoadError& e) {
-    return std::string(e.what()).substr(file.size());
-  }
-  return "(loaded)";
+  return dir.openBriefly(cw.w(), R"({"objects": [)" + objects + "]}");
 }
 
 TEST(PoliceRefusals, NameTheObjectComponentAndField) {

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "platform/core/fault.h"
-#include "platform/scene/scene_library.h"
-#include "support/temp_dir.h"
+#include "support/scene_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -23,16 +22,7 @@ class PoseAnimationTest : public ::testing::Test {
 
   // Opens a one-scene build list with `objects`; the error text after the file name, or "(loaded)".
   std::string open(const std::string& objects) {
-    dir.write("build.json", R"({"scenes": ["s.json"]})");
-    dir.write("s.json", R"({"objects": )" + objects + "}");
-    lib = std::make_unique<md::SceneLibrary>(dir.path().string());
-    tw.world->setSceneSource(lib.get());
-    try {
-      tw.world->openScene(0);
-    } catch (const md::LoadError& e) {
-      return std::string(e.what()).substr((dir.path() / "s.json").string().size());
-    }
-    return "(loaded)";
+    return dir.openBriefly(*tw.world, R"({"objects": )" + objects + "}");
   }
   // A flight from the origin to (10, 0, 0) over 2 s, turning 90 degrees about y, then up
   // to (10, 4, 0) by 4 s; under a parent standing at (0, 0, 100).
@@ -54,8 +44,7 @@ class PoseAnimationTest : public ::testing::Test {
   }
 
   mdtest::TestWorld tw;
-  mdtest::TempDir dir;
-  std::unique_ptr<md::SceneLibrary> lib;
+  mdtest::SceneDir dir;
 };
 
 TEST_F(PoseAnimationTest, RunsStraightAndTurnsEvenlyBetweenKeysFromItsSwitchOnThenHoldsTheLastPose) {

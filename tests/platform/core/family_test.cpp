@@ -11,8 +11,7 @@
 
 #include "platform/core/fault.h"
 #include "platform/core/registry.h"
-#include "platform/scene/scene_library.h"
-#include "support/temp_dir.h"
+#include "support/scene_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -142,21 +141,11 @@ class FamilySceneTest : public ::testing::Test {
   }
   // Opens a one-scene build list; the error text, or "(loaded)".
   std::string open(const std::string& scene) {
-    dir.write("build.json", R"({"scenes": ["s.json"]})");
-    dir.write("s.json", scene);
-    lib = std::make_unique<md::SceneLibrary>(dir.path().string());
-    tw.world->setSceneSource(lib.get());
-    try {
-      tw.world->openScene(0);
-    } catch (const md::LoadError& e) {
-      return e.what();
-    }
-    return "(loaded)";
+    return dir.open(*tw.world, scene);
   }
 
   mdtest::TestWorld tw;
-  mdtest::TempDir dir;
-  std::unique_ptr<md::SceneLibrary> lib;
+  mdtest::SceneDir dir;
 };
 
 TEST_F(FamilySceneTest, AReferenceByTypeNameTakesOnlyThatMemberOfTheFamily) {

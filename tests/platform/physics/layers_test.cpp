@@ -7,8 +7,7 @@
 #include "physics_test_support.h"
 #include "platform/core/fault.h"
 #include "platform/physics/physics_layers.h"
-#include "platform/scene/scene_library.h"
-#include "support/temp_dir.h"
+#include "support/scene_dir.h"
 
 namespace {
 
@@ -145,15 +144,13 @@ TEST_F(LayersTest, BadTablesAreRefusedWithTheReason) {
 // The table as a scene file sets it, and a bad one refused with the file and field named;
 // the next scene, with no table, has every pair meet again.
 TEST_F(LayersTest, AScenesTableHoldsUntilTheSceneGoes) {
-  mdtest::TempDir dir;
-  dir.write("build.json", R"({"scenes": ["cargo.json", "plain.json", "bad.json"]})");
+  mdtest::SceneDir dir;
   dir.write("cargo.json", R"({"objects": [{"name": "Physics", "components": [
       {"type": "PhysicsLayers", "only": {"8": [9]}, "ignore": [[3, 4]]}]}]})");
   dir.write("plain.json", R"({"objects": [{"name": "Nothing"}]})");
   dir.write("bad.json", R"({"objects": [{"name": "Physics", "components": [
       {"type": "PhysicsLayers", "ignore": [[3, 40]]}]}]})");
-  md::SceneLibrary scenes(dir.path().string());
-  world->setSceneSource(&scenes);
+  dir.attach(*world, {"cargo.json", "plain.json", "bad.json"});
   world->openScene(0);
   EXPECT_FALSE(physics->layersMeet(8, 0));
   EXPECT_TRUE(physics->layersMeet(9, 8));

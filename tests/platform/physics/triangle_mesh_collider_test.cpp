@@ -6,8 +6,7 @@
 
 #include "physics_test_support.h"
 #include "platform/core/fault.h"
-#include "platform/scene/scene_library.h"
-#include "support/temp_dir.h"
+#include "support/scene_dir.h"
 
 namespace {
 
@@ -65,22 +64,14 @@ TEST_P(TriangleMeshRefusal, NamesTheObjectComponentAndReason) {
   const Refusal& r = GetParam();
   mdtest::TestWorld tw;
   md::World& world = tw.make();
-  mdtest::TempDir dir;
-  dir.write("build.json", R"({"scenes": ["s.json"]})");
-  dir.write("s.json", std::string(R"({"objects": [{"name": "Base", "components": [)") + r.ancestor +
+  mdtest::SceneDir dir;
+  const std::string got =
+      dir.open(world, std::string(R"({"objects": [{"name": "Base", "components": [)") + r.ancestor +
                           R"(], "children": [{"name": "Road", "components": [{"type": "TriangleMeshCollider", )" +
                           r.mesh + "}]}]}]}");
-  md::SceneLibrary lib(dir.path().string());
-  world.setSceneSource(&lib);
-  try {
-    world.openScene(0);
-    FAIL() << "loaded " << r.mesh;
-  } catch (const md::LoadError& e) {
-    EXPECT_NE(std::string(e.what()).find(std::string("object 'Base/Road', component 'TriangleMeshCollider'")),
-              std::string::npos)
-        << e.what();
-    EXPECT_NE(std::string(e.what()).find(r.reason), std::string::npos) << e.what();
-  }
+  ASSERT_NE(got, mdtest::SceneDir::kLoaded) << r.mesh;
+  EXPECT_NE(got.find("object 'Base/Road', component 'TriangleMeshCollider'"), std::string::npos) << got;
+  EXPECT_NE(got.find(r.reason), std::string::npos) << got;
 }
 
 constexpr const char* kSquare = R"("vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1], [1, 0, 1]])";
@@ -105,14 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TriangleMeshRefusal, AKinematicBodyAboveItIsAllowed) {
   mdtest::TestWorld tw;
   md::World& world = tw.make();
-  mdtest::TempDir dir;
-  dir.write("build.json", R"({"scenes": ["s.json"]})");
-  dir.write("s.json", std::string(R"({"objects": [{"name": "Lift", "components": [{"type": "RigidBody",
+  mdtest::SceneDir dir;
+  EXPECT_EQ(dir.open(world, std::string(R"({"objects": [{"name": "Lift", "components": [{"type": "RigidBody",
       "isKinematic": true}], "children": [{"name": "Deck", "components": [{"type": "TriangleMeshCollider", )") +
-                          kSquare + R"(, "triangles": [[0, 2, 1], [1, 2, 3]]}]}]}]})");
-  md::SceneLibrary lib(dir.path().string());
-  world.setSceneSource(&lib);
-  EXPECT_NO_THROW(world.openScene(0));
+                                kSquare + R"(, "triangles": [[0, 2, 1], [1, 2, 3]]}]}]}]})"),
+            mdtest::SceneDir::kLoaded);
 }
 
 }  // namespace

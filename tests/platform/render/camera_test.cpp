@@ -67,9 +67,14 @@ TEST_F(CameraTest, TheRayUnderTheScreensCentreRunsAlongTheViewAndOrthographicRay
 TEST_F(CameraTest, TheMainCameraIsTheOneDrawnOnTopThatIsNotTheRearView) {
   EXPECT_EQ(md::Camera::main(*tw.world), nullptr);
   md::Camera& rear = camera("Rear");
-  rear.object().setTag("BackCamera");
+  rear.role = md::Camera::Role::RearView;
   rear.depth = 5;
   EXPECT_EQ(md::Camera::main(*tw.world), nullptr);
+  EXPECT_EQ(md::Camera::rearView(*tw.world), &rear);
+  md::Camera& tagged = camera("Tagged");
+  tagged.object().setTag("BackCamera");  // a tag is the game's own word: the role decides
+  EXPECT_EQ(md::Camera::main(*tw.world), &tagged);
+  tagged.object().setActive(false);
   md::Camera& overlay = camera("Overlay");
   overlay.depth = 1;
   md::Camera& chase = camera("Chase");
@@ -80,6 +85,8 @@ TEST_F(CameraTest, TheMainCameraIsTheOneDrawnOnTopThatIsNotTheRearView) {
   EXPECT_EQ(md::Camera::main(*tw.world), &intro) << "of equal depth, the one made last";
   intro.object().setActive(false);
   EXPECT_EQ(md::Camera::main(*tw.world), &chase);
+  rear.object().setActive(false);
+  EXPECT_EQ(md::Camera::rearView(*tw.world), nullptr) << "a hidden rear view is none";
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(DrawListTest, AChaseRigsViewIsCarriedWithTheDrawnVehicleAndOtherViewsAreN
   ASSERT_GT(behind, 0.1f);
   std::unordered_map<const md::SceneObject*, md::DrawnPose> cache;
   EXPECT_NEAR(md::viewPose(chase, 0.25f, cache).position.x, -6, 1e-5) << "a plain camera stands where it is";
-  rig.add<md::SmoothFollow>();
+  rig.add<md::SmoothFollow>().tag = "Player";
   cache.clear();
   EXPECT_NEAR(md::viewPose(chase, 0.25f, cache).position.x, -6 - 0.75f * behind, 1e-4);
   EXPECT_NEAR(md::viewPose(roadside, 0.25f, cache).position.x, 0, 1e-5);

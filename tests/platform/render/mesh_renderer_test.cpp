@@ -8,8 +8,7 @@
 #include <string>
 
 #include "platform/core/fault.h"
-#include "platform/scene/scene_library.h"
-#include "support/temp_dir.h"
+#include "support/scene_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -19,21 +18,11 @@ class MeshRendererTest : public ::testing::Test {
   void SetUp() override { tw.make(); }
   // Opens a one-scene build list with `objects`; the error text, or "(loaded)".
   std::string open(const std::string& objects) {
-    dir.write("build.json", R"({"scenes": ["s.json"]})");
-    dir.write("s.json", R"({"materials": [{"name": "Paint", "color": [0.2, 0.4, 0.6]}], "objects": )" + objects + "}");
-    lib = std::make_unique<md::SceneLibrary>(dir.path().string());
-    tw.world->setSceneSource(lib.get());
-    try {
-      tw.world->openScene(0);
-    } catch (const md::LoadError& e) {
-      return std::string(e.what()).substr((dir.path() / "s.json").string().size());
-    }
-    return "(loaded)";
+    return dir.openBriefly(*tw.world, R"({"materials": [{"name": "Paint", "color": [0.2, 0.4, 0.6]}], "objects": )" + objects + "}");
   }
 
   mdtest::TestWorld tw;
-  mdtest::TempDir dir;
-  std::unique_ptr<md::SceneLibrary> lib;
+  mdtest::SceneDir dir;
 };
 
 TEST_F(MeshRendererTest, DrawsEveryObjectOfOneMaterialInItsOneColour) {

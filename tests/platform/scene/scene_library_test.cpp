@@ -8,8 +8,9 @@
 #include "platform/core/fault.h"
 #include "platform/core/input_file.h"
 #include "platform/scene/scene_file.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "support/temp_dir.h"
+#include "support/scene_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -46,27 +47,15 @@ class SceneLibraryTest : public ::testing::Test {
     tw.registry.add<Probe>("Probe");
     tw.make();
   }
-  // Writes a one-scene build list around `scene` (plus extra files) and opens it.
+  // Writes a one-scene build list around `scene` (plus extra files) and attaches it.
   md::SceneLibrary& library(const std::string& scene) {
-    dir.write("build.json", R"({"scenes": ["s.json"]})");
     dir.write("s.json", scene);
-    lib = std::make_unique<md::SceneLibrary>(dir.path().string());
-    tw.world->setSceneSource(lib.get());
-    return *lib;
+    return dir.attach(*tw.world, {"s.json"});
   }
-  std::string loadError(const std::string& scene) {
-    library(scene);
-    try {
-      tw.world->openScene(0);
-    } catch (const md::LoadError& e) {
-      return e.what();
-    }
-    return "(loaded)";
-  }
+  std::string loadError(const std::string& scene) { return dir.open(*tw.world, scene); }
 
   mdtest::TestWorld tw;
-  mdtest::TempDir dir;
-  std::unique_ptr<md::SceneLibrary> lib;
+  mdtest::SceneDir dir;
 };
 
 TEST_F(SceneLibraryTest, BuildsObjectsComponentsAndReferencesBeforeAnythingRuns) {
@@ -195,6 +184,113 @@ TEST_F(SceneLibraryTest, TemplatesHoldInstancesAndASharedFileIsReadOnce) {
   EXPECT_EQ(van.tag(), "Player");
 }
 
+TEST_F(SceneLibraryTest, TemplatesMixInSeveralBasesAndChangeWhatTheyGive) {
+  library(R"({"templates": [
+      {"name": "Car", "tag": "Player", "position": [1, 0, 0], "components": [{"type": "Probe", "count": 1}],
+       "children": [{"name": "Wheel"}]},
+      {"name": "Kit", "tag": "Ignored", "components": [{"type": "Text", "text": "kit"}],
+       "children": [{"name": "Arrow", "components": [{"type": "Probe", "target": "Wheel"}]}]},
+      {"name": "KitCar", "extends": ["Car", "Kit"], "children": [{"name": "Own"}],
+       "overrides": {"components": [{"type": "Probe", "count": 7}],
+                     "children": [{"name": "Arrow", "position": [0, 2, 0]}]}}],
+    "objects": [{"instance": "KitCar"}]})");
+  tw.world->openScene(0);
+  md::SceneObject* car = tw.world->find("KitCar");
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->tag(), "Player");  // the first base's
+  EXPECT_NEAR(car->position().x, 1, 1e-5);
+  EXPECT_EQ(car->get<Probe>()->count, 7);
+  ASSERT_NE(car->get<md::Text>(), nullptr);
+  EXPECT_EQ(car->get<md::Text>()->text, "kit");
+  std::vector<std::string> children;
+  for (md::SceneObject* c : car->children()) children.push_back(c->name());
+  EXPECT_EQ(children, (std::vector<std::string>{"Wheel", "Arrow", "Own"}));  // first base, mix-in, own
+  EXPECT_NEAR(car->child("Arrow")->localPosition().y, 2, 1e-5);
+  // The mixed-in part's reference meets the first base's child within the copy.
+  EXPECT_EQ(car->child("Arrow")->get<Probe>()->target.get(), car->child("Wheel"));
+}
+
+TEST_F(SceneLibraryTest, InstancesAddComponentsAndChildrenAndNameTheirOwnRootByTheTemplate) {
+  library(R"({"templates": [
+      {"name": "Part", "partial": true, "children": [
+        {"name": "Knob", "components": [{"type": "Probe", "target": "Part"}]}]}],
+    "objects": [
+      {"name": "Part"},
+      {"instance": "Part", "name": "Left", "addComponents": [{"type": "Text", "text": "left"}],
+       "addChildren": [{"name": "Extra", "components": [{"type": "Probe", "target": "Knob"}]}],
+       "children": [{"name": "Knob", "addComponents": [{"type": "Text", "text": "knob"}]}]},
+      {"instance": "Part", "name": "Right"}]})");
+  tw.world->openScene(0);
+  md::SceneObject* left = tw.world->find("Left");
+  md::SceneObject* right = tw.world->find("Right");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  EXPECT_EQ(left->get<md::Text>()->text, "left");
+  EXPECT_EQ(right->get<md::Text>(), nullptr);
+  EXPECT_EQ(left->child("Knob")->get<md::Text>()->text, "knob");
+  EXPECT_EQ(left->child("Extra")->get<Probe>()->target.get(), left->child("Knob"));
+  // "Part" inside each copy is that copy's root, not the scene's object of that name.
+  EXPECT_EQ(left->child("Knob")->get<Probe>()->target.get(), left);
+  EXPECT_EQ(right->child("Knob")->get<Probe>()->target.get(), right);
+}
+
+TEST_F(SceneLibraryTest, ASpliceWritesATemplatesChildrenOutInPlace) {
+  EXPECT_EQ(loadError(R"({"templates": [
+      {"name": "Skeleton", "children": [{"name": "First"}, {"instance": "Lamp", "name": "Light"}]},
+      {"name": "Lamp", "components": [{"type": "Probe", "target": "Lamp"}]}],
+    "objects": [{"name": "Before"}, {"splice": "Skeleton"}, {"name": "After"}]})"),
+            mdtest::SceneDir::kLoaded);
+  std::vector<std::string> top;
+  for (md::SceneObject* o : tw.world->objects())
+    if (!o->parent()) top.push_back(o->name());
+  EXPECT_EQ(top, (std::vector<std::string>{"Before", "First", "Light", "After"}));
+  md::SceneObject* light = tw.world->find("Light");
+  EXPECT_EQ(light->get<Probe>()->target.get(), light);  // still an instance of its own
+}
+
+TEST_F(SceneLibraryTest, APartialTemplateIsNeitherCopiedByAFieldNorCheckedAlone) {
+  const std::string scene = R"({"templates": [
+      {"name": "Panel", "partial": true, "children": [{"name": "Knob", "components": [{"type": "Probe", "label": "Panel"}]}]}],
+    "objects": [{"instance": "Panel", "name": "Done", "addComponents": [{"type": "Text"}]}]})";
+  // Alone its knob's label would find no Text: the check leaves it to its instances.
+  EXPECT_NO_THROW(library(scene).check(tw.registry, 0));
+  EXPECT_EQ(loadError(scene), mdtest::SceneDir::kLoaded);
+  EXPECT_EQ(loadError(R"({"templates": [{"name": "Panel", "partial": true}],
+    "objects": [{"name": "A", "components": [{"type": "Probe", "tmpl": "Panel"}]}]})"),
+            (dir.path() / "s.json").string() +
+                ": object 'A', component 'Probe', field 'tmpl': template 'Panel' is partial: it is whole only in its "
+                "instances and the templates that extend it");
+}
+
+// A numbered family of lamps, each with an operation, for buttons that call by the family's name.
+class Lamp : public md::Component {
+ public:
+  static void describe(md::TypeBuilder<Lamp>& t) { t.op("On", [](Lamp& l) { ++l.switchedOn; }); }
+  int switchedOn = 0;
+};
+
+TEST(SceneFamilyCall, AButtonCallsTheFamilyMemberItsTargetCarries) {
+  mdtest::TestWorld tw;
+  tw.registry.addFamily<Lamp>("Lamp", 1, 3);
+  md::World& world = tw.make();
+  mdtest::SceneDir dir;
+  ASSERT_EQ(dir.open(world, R"({"objects": [
+      {"name": "Hall", "components": [{"type": "Lamp2"}]},
+      {"name": "Switch", "components": [{"type": "Button", "onPress": [{"call": "Hall", "op": "Lamp.On"}]}]}]})"),
+            mdtest::SceneDir::kLoaded);
+  world.find("Switch")->get<md::Button>()->press();
+  EXPECT_EQ(world.find("Hall")->get<Lamp>()->switchedOn, 1);
+  // None of the family, or two members: which is meant cannot be told.
+  for (const char* hall : {R"([{"type": "Text"}])", R"([{"type": "Lamp1"}, {"type": "Lamp3"}])"}) {
+    const std::string got = dir.openBriefly(world, std::string(R"({"objects": [{"name": "Hall", "components": )") + hall +
+                                                       R"(}, {"name": "Switch", "components": [{"type": "Button",
+        "onPress": [{"call": "Hall", "op": "Lamp.On"}]}]}]})");
+    EXPECT_EQ(got, ": object 'Switch', component 'Button', field 'onPress': unknown component type 'Lamp' in operation "
+                   "'Lamp.On'")
+        << hall;
+  }
+}
+
 struct BadScene {
   const char* name;
   const char* scene;
@@ -284,7 +380,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"IncludeAbsolutePath", R"({"include": ["/etc/passwd"]})",
                  ": include '/etc/passwd' must be a relative path inside the scenes folder"},
         BadScene{"IncludeDevice", R"({"include": ["/dev/zero"]})",
-                 ": include '/dev/zero' must be a relative path inside the scenes folder"}),
+                 ": include '/dev/zero' must be a relative path inside the scenes folder"},
+        BadScene{"ExtendsAnUnknownMixIn", R"({"templates": [{"name": "A"}, {"name": "B", "extends": ["A", "Ghost"]}]})",
+                 ": template 'B', field 'extends': no template named \"Ghost\""},
+        BadScene{"ExtendsABaseTwice", R"({"templates": [{"name": "A"}, {"name": "B", "extends": ["A", "A"]}]})",
+                 ": template 'B', field 'extends': names template 'A' twice"},
+        BadScene{"ExtendsNothing", R"({"templates": [{"name": "B", "extends": []}]})",
+                 ": template 'B', field 'extends': expected a template name or a list of them, got []"},
+        BadScene{"OverridesWithoutExtends", R"({"templates": [{"name": "B", "overrides": {}}]})",
+                 ": template 'B': unknown field 'overrides'"},
+        BadScene{"OverridesAMissingChild",
+                 R"({"templates": [{"name": "A"}, {"name": "B", "extends": "A", "overrides": {"children": [{"name": "X"}]}}]})",
+                 ": template 'B': no child named 'X' to override in template 'A'"},
+        BadScene{"AddComponentsNotAList",
+                 R"({"templates": [{"name": "A"}], "objects": [{"instance": "A", "addComponents": {"type": "Text"}}]})",
+                 ": object 'A', field 'addComponents': expected a list"},
+        BadScene{"AddedComponentOfUnknownType",
+                 R"({"templates": [{"name": "A"}], "objects": [{"instance": "A", "addComponents": [{"type": "Txet"}]}]})",
+                 ": object 'A': unknown component type 'Txet'"},
+        BadScene{"SpliceOfAnUnknownTemplate", R"({"objects": [{"splice": "Ghost"}]})",
+                 ": object 'splice Ghost', field 'splice': no template named \"Ghost\""},
+        BadScene{"SpliceWithMoreKeys", R"({"templates": [{"name": "S"}], "objects": [{"splice": "S", "name": "X"}]})",
+                 ": object 'splice S': unknown field 'name' (a splice has only \"splice\")"},
+        BadScene{"SpliceDroppingARootComponent",
+                 R"({"templates": [{"name": "S", "components": [{"type": "Text"}]}], "objects": [{"splice": "S"}]})",
+                 ": object 'splice S', field 'splice': template 'S' gives its root a component, tag, shown flag or pose, "
+                 "which a splice would drop"},
+        BadScene{"PartialNotAFlag", R"({"templates": [{"name": "S", "partial": 1}]})",
+                 ": template 'S', field 'partial': expected true or false, got 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string repeat(const std::string& part, int n) {
@@ -485,11 +608,9 @@ TEST_F(SceneLibraryTest, InstancesCopyingHugeValuesAreRefused) {
 }
 
 TEST_F(SceneLibraryTest, ARefusedSceneLeavesTheOpenSceneAsItWas) {
-  dir.write("build.json", R"({"scenes": ["good.json", "bad.json"]})");
   dir.write("good.json", R"({"objects": [{"name": "Menu", "components": [{"type": "Text", "text": "hello"}]}]})");
   dir.write("bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "Nowhere"}]}]})");
-  lib = std::make_unique<md::SceneLibrary>(dir.path().string());
-  tw.world->setSceneSource(lib.get());
+  dir.attach(*tw.world, {"good.json", "bad.json"});
   tw.world->openScene(0);
   EXPECT_THROW(tw.world->openScene(1), md::LoadError);
   EXPECT_EQ(tw.world->sceneIndex(), 0);
@@ -508,10 +629,10 @@ TEST_F(SceneLibraryTest, ARefusedSceneLeavesTheOpenSceneAsItWas) {
 TEST_F(SceneLibraryTest, CheckBuildsEveryTemplateAgainstTheSceneWithoutRunningAnything) {
   std::vector<std::string> seen;
   gSeen = &seen;
-  library(R"({"templates": [{"name": "Car", "components": [{"type": "Probe", "target": "Missing"}]}],
+  md::SceneLibrary& lib = library(R"({"templates": [{"name": "Car", "components": [{"type": "Probe", "target": "Missing"}]}],
               "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
   try {
-    lib->check(tw.registry, 0);
+    lib.check(tw.registry, 0);
     FAIL() << "expected a refusal";
   } catch (const md::LoadError& e) {
     EXPECT_EQ(std::string(e.what()), (dir.path() / "s.json").string() +

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "platform/core/fault.h"
-#include "platform/scene/scene_library.h"
-#include "support/temp_dir.h"
+#include "support/scene_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -42,17 +41,8 @@ struct Car {
 std::string refusal(const Car& car) {
   mdtest::TestWorld tw;
   md::World& world = tw.make();
-  mdtest::TempDir dir;
-  dir.write("build.json", R"({"scenes": ["garage.json"]})");
-  dir.write("garage.json", car.scene());
-  md::SceneLibrary lib(dir.path().string());
-  world.setSceneSource(&lib);
-  try {
-    world.openScene(0);
-  } catch (const md::LoadError& e) {
-    return e.what();
-  }
-  return "(loaded)";
+  mdtest::SceneDir dir;
+  return dir.open(world, car.scene(), "garage.json");
 }
 
 TEST(VehicleRefusal, ASoundCarLoads) { EXPECT_EQ(refusal(Car{}), "(loaded)"); }
@@ -101,7 +91,7 @@ TEST(VehicleRefusal, NamesTheObjectComponentAndFieldOutOfRange) {
       {with([](Car& c) { c.wheel = R"("rollInfluence": 2)"; }), "object 'Car/Wheel1', component 'VehicleWheel'",
        "field 'rollInfluence' must be 0 to 1, not 2"},
       {with([](Car& c) { c.extra = R"({"type": "VehicleAI", "cruiseSpeed": 40, "cornerSpeed": 60})"; }),
-       "object 'Car', component 'VehicleAI'", "field 'cornerSpeed' must be 5 to 40, not 60"},
+       "object 'Car', component 'VehicleAI'", "field 'cornerSpeed' must be 1 to 40, not 60"},
       {with([](Car& c) { c.extra = R"({"type": "VehicleAI", "stuckTime": 0})"; }), "object 'Car', component 'VehicleAI'",
        "field 'stuckTime' must be 0.5 to 10, not 0"},
       {with([](Car& c) { c.extra = R"({"type": "PlayerVehicle", "minImpactSpeed": -2})"; }),
@@ -117,19 +107,10 @@ TEST(VehicleRefusal, NamesTheObjectComponentAndFieldOutOfRange) {
 TEST(VehicleRefusal, AutomaticDrivingNeedsAVehicle) {
   mdtest::TestWorld tw;
   md::World& world = tw.make();
-  mdtest::TempDir dir;
-  dir.write("build.json", R"({"scenes": ["s.json"]})");
-  dir.write("s.json", R"({"objects": [{"name": "Ghost", "components": [{"type": "VehicleAI"}]}]})");
-  md::SceneLibrary lib(dir.path().string());
-  world.setSceneSource(&lib);
-  try {
-    world.openScene(0);
-    FAIL() << "loaded";
-  } catch (const md::LoadError& e) {
-    EXPECT_NE(std::string(e.what()).find("object 'Ghost', component 'VehicleAI': needs a Vehicle on its own object"),
-              std::string::npos)
-        << e.what();
-  }
+  mdtest::SceneDir dir;
+  const std::string got = dir.open(world, R"({"objects": [{"name": "Ghost", "components": [{"type": "VehicleAI"}]}]})");
+  EXPECT_NE(got.find("object 'Ghost', component 'VehicleAI': needs a Vehicle on its own object"), std::string::npos)
+      << got;
 }
 
 }  // namespace

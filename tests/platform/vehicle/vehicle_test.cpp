@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -314,6 +316,42 @@ TEST(VehicleDeterminism, TheSameInputsGiveBitIdenticalPosesAfterAThousandFrames)
   ASSERT_EQ(first.poses.size(), second.poses.size());
   EXPECT_EQ(std::memcmp(first.poses.data(), second.poses.data(), first.poses.size() * sizeof(float)), 0);
   EXPECT_GT(first.carTravel, 30.0f);  // a drive, not a still life
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VehicleTest, SpeedsNoDriveReachesAreCutBackAfterAStep) {
+  w.run(0.5f);
+  // Flung by a contact gone wrong: far over the top speed along the ground, climbing fast,
+  // spinning.
+  carObject().get<md::RigidBody>()->setVelocity({300, 60, 0});
+  w.run(0.05f);
+  const md::Vec3 v = carObject().get<md::RigidBody>()->velocity();
+  const float cap = std::max(30.0f, 1.5f * car().topSpeed / 3.6f);
+  EXPECT_LE(std::hypot(v.x, v.z), cap + 0.5f);
+  EXPECT_LE(v.y, 15.5f);
+  // A fall is not cut: gravity has its way.
+  carObject().get<md::RigidBody>()->setVelocity({0, -40, 0});
+  w.run(0.02f);
+  EXPECT_LT(carObject().get<md::RigidBody>()->velocity().y, -39.0f);
+}
+
+TEST_F(VehicleTest, AReleasedThrottleSlowsTheCarByItsEngineBrakingToo) {
+  w.run(0.5f);
+  auto coast = [&](float engineBraking) {
+    car().engineBraking = engineBraking;
+    carObject().setPosition({0, 0.05f, 0});
+    carObject().setRotation(md::identity());
+    carObject().get<md::RigidBody>()->setVelocity({0, 0, 12});
+    drive(0);
+    w.run(2.0f);
+    return car().forwardSpeed();
+  };
+  const float free = coast(0), held = coast(3000);
+  EXPECT_LT(held, free - 2.0f);  // 3000 N on 1200 kg: about 2.5 m/s/s more
+  EXPECT_GT(held, 0.5f);
 }
 
 }  // namespace

@@ -6,9 +6,8 @@
 
 #include "platform/core/fault.h"
 #include "platform/render/camera.h"
-#include "platform/scene/scene_library.h"
 #include "platform/ui/drag_area.h"
-#include "support/temp_dir.h"
+#include "support/scene_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -28,22 +27,13 @@ class CameraChecksTest : public ::testing::Test {
   }
   /// The load error of a one-object scene whose object carries `component` (empty: loaded).
   std::string load(const std::string& component) {
-    dir.write("build.json", R"({"scenes": ["s.json"]})");
-    dir.write("s.json", R"({"objects": [{"name": "Swiper", "components": [{"type": "Swiped"}]},
+    const std::string got = dir.open(*tw.world, R"({"objects": [{"name": "Swiper", "components": [{"type": "Swiped"}]},
                                          {"name": "Thing", "components": [)" + component +
                             R"(], "children": [{"name": "Child"}]}]})");
-    lib = std::make_unique<md::SceneLibrary>(dir.path().string());
-    tw.world->setSceneSource(lib.get());
-    try {
-      tw.world->openScene(0);
-    } catch (const md::LoadError& e) {
-      return e.what();
-    }
-    return "";
+    return got == mdtest::SceneDir::kLoaded ? "" : got;
   }
   mdtest::TestWorld tw;
-  mdtest::TempDir dir;
-  std::unique_ptr<md::SceneLibrary> lib;
+  mdtest::SceneDir dir;
 };
 
 TEST_F(CameraChecksTest, SoundPiecesLoadAndFieldsOutOfRangeAreRefusedByName) {
@@ -59,6 +49,10 @@ TEST_F(CameraChecksTest, SoundPiecesLoadAndFieldsOutOfRangeAreRefusedByName) {
       {R"({"type": "Camera", "nearClip": 5, "farClip": 5})", "field 'farClip' must be above 'nearClip'"},
       {R"({"type": "Camera", "viewport": [0.5, 0, 0.6, 1]})", "field 'viewport' must lie inside the screen"},
       {R"({"type": "Camera", "viewport": [0, 0, 1]})", "field 'viewport': expected [x, y, width, height]"},
+      {R"({"type": "Camera", "role": "rearView"})", ""},
+      {R"({"type": "Camera", "role": "BackCamera"})", R"(field 'role': expected "view" or "rearView", got "BackCamera")"},
+      {R"({"type": "SmoothFollow"})", "field 'tag' must not be empty"},
+      {R"({"type": "AttachToTagged"})", "field 'tag' must not be empty"},
       {R"({"type": "VehicleCameraConfig", "chaseDistance": 7.5, "chaseHeight": 2.5})", ""},
       {R"({"type": "VehicleCameraConfig", "chaseDistance": 0.1})", "field 'chaseDistance' must be within 0.5..50"},
       {R"({"type": "VehicleCameraConfig", "chaseHeight": 30})", "field 'chaseHeight' must be within -5..20"},

@@ -124,6 +124,9 @@ TEST_F(ViewFixturesTest, TrackingAimsEveryFrameAndMovesAheadBesideTheWayWhenTooF
   md::SceneObject& pointObject = object("Roadside", {3, 1, 10});
   auto& point = pointObject.add<md::FixedViewPoint>();
   const md::Quat placed = pointObject.rotation();
+  EXPECT_EQ(point.watched(), nullptr) << "no target and no tag to look up: nothing watched";
+  point.targetTag = "Player";
+  EXPECT_EQ(point.watched(), &car);
 
   w->frame(kFrame);
   EXPECT_EQ(pointObject.rotation(), placed);  // not tracking: left alone
@@ -165,6 +168,7 @@ TEST_F(ViewFixturesTest, TheCinematicPivotGoesRoundItsLoopAndAimsAtTheVehicle) {
   md::SceneObject& pointObject = object("Cinematic");
   md::SceneObject& pivot = object("Pivot", {}, &pointObject);
   auto& point = pointObject.add<md::CinematicViewPoint>();
+  point.targetTag = "Player";
   point.pivot = &pivot;
   point.path = {{0, 2, 10}, {10, 2, 10}, {10, 2, -10}};  // legs 10, 20, sqrt(500)
   point.speed = 6;
@@ -193,6 +197,7 @@ TEST_F(ViewFixturesTest, AnAttachedObjectRidesOnTheTaggedObjectFromItsFirstFrame
   car.setRotation(md::euler(0, 90, 0));
   md::SceneObject& rear = object("RearCamera", {1, 2, 3});
   auto& attach = rear.add<md::AttachToTagged>();
+  attach.tag = "Player";
   attach.localPosition = {0, 1.5f, -0.5f};
   attach.localRotation = {0, 180, 0};
   md::SceneObject& stray = object("Stray", {4, 5, 6});
