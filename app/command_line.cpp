@@ -130,6 +130,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       runCmd->add_option("--settings", run.settingsPath, "Settings file merged over the shipped defaults");
   runCmd->add_flag("--transcript", run.transcript, "Also print the scenes opened, values stored and actions taken");
   runCmd->add_flag("--render", run.render, "Draw pictures offscreen for screenshot and expect pixel|region");
+  runCmd->add_flag("--compare-screenshots", run.compareScreenshots,
+                   "With --render: each screenshot FILE is compared with FILE as it stands instead of written");
   runCmd->add_option("--size", renderSize, "The screen scripts see, WIDTHxHEIGHT (default 1280x720)");
 
   RunOptions demo;

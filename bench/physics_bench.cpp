@@ -15,6 +15,8 @@
 #include "platform/core/settings.h"
 #include "platform/log/debug_log.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
@@ -24,6 +26,9 @@
 #include "platform/store/memory_store.h"
 
 namespace {
+
+// As the engine sets its hulls' margin (platform/physics/mesh_collider.cpp).
+constexpr float kHullMargin = 0.005f;
 
 constexpr float kStep = md::PhysicsWorld::kFixedStep;
 constexpr int kFreeDriving = 4;
@@ -142,6 +147,16 @@ struct Mirror {
     if (auto* b = dynamic_cast<const md::BoxCollider*>(&c))
       return std::make_unique<btBoxShape>(btVector3(b->size.x, b->size.y, b->size.z) * 0.5f);
     if (auto* s = dynamic_cast<const md::SphereCollider*>(&c)) return std::make_unique<btSphereShape>(s->radius);
+    if (auto* k = dynamic_cast<const md::CapsuleCollider*>(&c))
+      return std::make_unique<btCapsuleShape>(k->radius, std::max(0.0f, k->height - 2 * k->radius));
+    if (auto* h = dynamic_cast<const md::MeshCollider*>(&c)) {
+      // A hull round the same points, with the same margin as the engine gives its hulls.
+      auto hull = std::make_unique<btConvexHullShape>();
+      for (const md::Vec3& v : h->vertices) hull->addPoint(btVector3(v.x, v.y, v.z), false);
+      hull->recalcLocalAabb();
+      hull->setMargin(kHullMargin);
+      return hull;
+    }
     if (auto* t = dynamic_cast<const md::TriangleMeshCollider*>(&c)) {
       btTriangleMesh* mesh = raw.keep(std::make_unique<btTriangleMesh>());
       auto at = [&](int32_t i) {
@@ -288,7 +303,10 @@ void PhysicsThousandTriggers(benchmark::State& state) {
     auto& s = t.add<md::SphereCollider>();
     s.radius = 1;
     s.isTrigger = true;
-    raw.addTrigger(raw.keep(std::make_unique<btSphereShape>(1)), btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+    // The fair form of a static trigger in Bullet: asleep, so its bounds are not recomputed
+    // at every step (the car's own activity still has the pair tested).
+    raw.addTrigger(raw.keep(std::make_unique<btSphereShape>(1)), btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)))
+        ->setActivationState(ISLAND_SLEEPING);
   }
   batch.commit();
   const md::Vec3 start{-150, 0.05f, 0};
@@ -364,9 +382,23 @@ void PhysicsStaticScenery(benchmark::State& state) {
     a.ours(with);
     b.ours(without);
   }
-  bench::compare(state, 1.1, [&] { a.ours(with); }, [&] { b.ours(without); });
+  if (state.range(0) == 0) {
+    bench::compare(state, 1.1, [&] { a.ours(with); }, [&] { b.ours(without); });
+  } else {
+    // Raw Bullet holding the same 4,000 boxes as static objects, the ground and the car.
+    bench::RawWorld raw;
+    addRawGround(raw);
+    btCollisionShape* rawBox = raw.keep(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+    for (md::SceneObject* o : with.world->objects())
+      if (o->name() == "Box")
+        raw.addStatic(rawBox, btTransform(btQuaternion::getIdentity(), btVector3(o->position().x, o->position().y, o->position().z)));
+    Drive r{nullptr, addRawCar(raw, start)};
+    for (int i = 0; i < 50; ++i) r.raw(raw);
+    bench::compare(state, 1.0, [&] { a.ours(with); }, [&] { r.raw(raw); });
+  }
   state.counters["static_colliders"] = made;
 }
-BENCHMARK(PhysicsStaticScenery)->Unit(benchmark::kMicrosecond);
+// Against the engine without the scenery (0), and against raw Bullet with the same scenery (1).
+BENCHMARK(PhysicsStaticScenery)->ArgName("against_raw")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -67,47 +67,38 @@ struct BodyScenes : md::SceneSource {
   int count() const override { return 2; }
 };
 
-// Opening (with its first physics step) and tearing down 5,000 bodies resting on the ground,
-// per object, against 500; the two sizes take turns so that both run under the same
-// conditions.
+// Opening (with its first physics step) and tearing down a scene of bodies resting on the
+// ground, per object, each size on its own program state: a large scene's teardown leaves a
+// one-off cost on the next open, which taking turns with another size would put on that one.
+// Compare the figures of 5,000 and 500 from one run: opening may cost 1.5 times as much per
+// object at ten times the size, and teardown must stay linear (below 2 times).
 void SceneOfBodies(benchmark::State& state) {
   app::HostOptions options;
   options.scenesDir = app::dataDir() + "/scenes";
   app::GameHost host(options);
   BodyScenes scenes;
+  scenes.bodies = static_cast<int>(state.range(0));
   host.world().setSceneSource(&scenes);
-  constexpr int kSizes[2] = {5000, 500};
-  double openNs[2] = {0, 0}, teardownNs[2] = {0, 0};
+  // Once before timing: the first open of a size pays for memory the later ones reuse.
+  host.world().openScene(1);
+  host.frame(md::PhysicsWorld::kFixedStep);
+  host.world().openScene(0);
+  double openNs = 0, teardownNs = 0;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    for (int k = 0; k < 2; ++k) {
-      scenes.bodies = kSizes[k];
-      const auto t0 = Clock::now();
-      host.world().openScene(1);
-      host.frame(md::PhysicsWorld::kFixedStep);
-      const auto t1 = Clock::now();
-      host.world().openScene(0);
-      const auto t2 = Clock::now();
-      openNs[k] += std::chrono::duration<double, std::nano>(t1 - t0).count();
-      teardownNs[k] += std::chrono::duration<double, std::nano>(t2 - t1).count();
-    }
+    const auto t0 = Clock::now();
+    host.world().openScene(1);
+    host.frame(md::PhysicsWorld::kFixedStep);
+    const auto t1 = Clock::now();
+    host.world().openScene(0);
+    const auto t2 = Clock::now();
+    openNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    teardownNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
   }
-  const double n = static_cast<double>(state.iterations());
-  auto perObject = [&](const double* ns, int k) { return ns[k] / n / kSizes[k] / 1000; };
-  state.counters["open_us_per_object_5000"] = perObject(openNs, 0);
-  state.counters["open_us_per_object_500"] = perObject(openNs, 1);
-  state.counters["open_ratio"] = perObject(openNs, 0) / perObject(openNs, 1);
-  state.counters["teardown_us_per_object_5000"] = perObject(teardownNs, 0);
-  state.counters["teardown_us_per_object_500"] = perObject(teardownNs, 1);
-  state.counters["teardown_ratio"] = perObject(teardownNs, 0) / perObject(teardownNs, 1);
-  // Opening may cost 1.5 times as much per object at ten times the size. Teardown must stay
-  // linear: a cost growing with the number of objects would show about 10 times here; what
-  // a tenfold larger world adds through memory that no longer fits the caches stays below 2.
-  state.counters["open_target"] = 1.5;
-  state.counters["teardown_target"] = 2.0;
-  const bool within = perObject(openNs, 0) <= 1.5 * perObject(openNs, 1) && perObject(teardownNs, 0) <= 2.0 * perObject(teardownNs, 1);
-  state.SetLabel(within ? "within target" : "OVER TARGET");
+  const double n = static_cast<double>(state.iterations()) * static_cast<double>(scenes.bodies);
+  state.counters["open_us_per_object"] = openNs / n / 1000;
+  state.counters["teardown_us_per_object"] = teardownNs / n / 1000;
 }
-BENCHMARK(SceneOfBodies)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneOfBodies)->ArgName("bodies")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,13 +5,16 @@
 // The figures are in docs/world-generator.md ("Frame cost").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/host/game_host.h"
 #include "app/host/machine_driver.h"
 #include "game/progress/select_car_final.h"
+#include "platform/vehicle/vehicle_ai.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ constexpr SceneRun kScenes[] = {
     {9, "Level5", "Level5Route", 60}};
 
 constexpr float kFrame = 1.0f / 60;
+constexpr int kAllPoliceShown = 3;  // the police spawn pattern that shows Police1..Police3
 // The most a frame of logic and physics may take on this machine, whatever the scene.
 constexpr double kFrameBudgetUs = 1000;
 
@@ -43,7 +47,12 @@ void SceneFrame(benchmark::State& state, SceneRun run) {
   host->start();
   auto begin = [&] {
     host->world().find("SelectCarFinal")->get<game::SelectCarFinal>()->SelectCarFinalInt = 1;
+    // The chase with all three police cars shown, each driving from the start (in play the
+    // intro releases them after its flight).
+    host->world().store().setInt("policespawn", kAllPoliceShown);
     host->world().openScene(run.index);
+    for (md::SceneObject* police : host->world().findAllWithTag("Police"))
+      if (auto* ai = police->get<md::VehicleAI>()) ai->setEnabled(true);
     for (int i = 0; i < 30; ++i) host->frame(kFrame);  // spawned and settled on its springs
     if (!run.route) return;
     md::SceneObject* car = host->world().findWithTag("Player");
@@ -73,6 +82,11 @@ void SceneFrame(benchmark::State& state, SceneRun run) {
   }
   const double frameUs = ns / static_cast<double>(state.iterations()) / 1000;
   state.counters["objects"] = static_cast<double>(host->world().objects().size());
+  const std::vector<md::SceneObject*> police = host->world().findAllWithTag("Police");
+  state.counters["police_driving"] = static_cast<double>(std::count_if(police.begin(), police.end(), [](md::SceneObject* p) {
+    const auto* ai = p->get<md::VehicleAI>();
+    return ai && ai->isLive();
+  }));
   state.counters["frame_us"] = frameUs;
   state.counters["target_us"] = kFrameBudgetUs;
   state.SetLabel(frameUs <= kFrameBudgetUs ? "within target" : "OVER TARGET");

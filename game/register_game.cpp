@@ -13,6 +13,7 @@ void registerCameraTypes(md::TypeRegistry& registry);
 void registerGarageTypes(md::TypeRegistry& registry);
 void registerPoliceTypes(md::TypeRegistry& registry);
 void registerAdsTypes(md::TypeRegistry& registry);
+void registerHudTypes(md::TypeRegistry& registry);
 
 void registerGameTypes(md::TypeRegistry& registry) {
   registry.add<EventNote>("EventNote");
@@ -23,6 +24,7 @@ void registerGameTypes(md::TypeRegistry& registry) {
   registerGarageTypes(registry);
   registerPoliceTypes(registry);
   registerAdsTypes(registry);
+  registerHudTypes(registry);
 }
 
 }  // namespace game

@@ -26,9 +26,19 @@
 #include "platform/audio/sdl_audio.h"
 #include "platform/core/output_file.h"
 #include "platform/input/pointer_router.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/store/tracking_store.h"
+#include "platform/ui/timed_notice.h"
+
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <utility>
 
 namespace app {
 
@@ -57,6 +67,61 @@ int sizeSetting(const md::Settings& s, const std::string& name, int fallback) {
     throw std::runtime_error("setting '" + name + "' must be a whole number of pixels from 320 to 16384, got \"" + v + "\"");
   return n;
 }
+
+// "1280x720" as a width and a height.
+bool windowSize(const std::string& v, int& w, int& h) {
+  return std::sscanf(v.c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240;
+}
+
+// Where F12's pictures go: $XDG_PICTURES_DIR, else ~/Pictures.
+std::string picturesDir() {
+  const char* xdg = std::getenv("XDG_PICTURES_DIR");
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/Pictures";
+}
+
+// Writes the picture just drawn as a PNG; the line to show says where, or why not.
+std::string saveScreenshot(const md::Renderer& renderer, int width, int height) {
+  namespace fs = std::filesystem;
+  const std::string dir = picturesDir();
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", std::localtime(&now));
+  std::string path = dir + "/melondrive_" + stamp + ".png";
+  for (int n = 2; fs::exists(path, ec); ++n) path = dir + "/melondrive_" + stamp + "_" + std::to_string(n) + ".png";
+  const std::vector<uint8_t> pixels = renderer.readPixels();
+  if (pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 ||
+      !stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4))
+    return "The screenshot cannot be written to " + dir;
+  return "Screenshot saved to " + path;
+}
+
+// The window as the player's display settings say (the settings screen, F11), applied when
+// they change.
+class DisplayFollower {
+ public:
+  DisplayFollower(md::PlayerSettings& player, Window& window)
+      : player_(player), window_(window), applied_(player.revision()) {}
+  /// Applies what changed since the last call.
+  void follow() {
+    if (player_.revision() == applied_) return;
+    applied_ = player_.revision();
+    if (player_.flag("display.fullscreen") != window_.fullscreen()) window_.setFullscreen(player_.flag("display.fullscreen"));
+    int w = 0, h = 0;
+    if (window_.fullscreen() || !player_.isSet("display.windowSize") || !windowSize(player_.get("display.windowSize"), w, h))
+      return;
+    const md::Vec2 now = window_.size();
+    if (static_cast<int>(now.x) != w || static_cast<int>(now.y) != h) SDL_SetWindowSize(window_.sdl(), w, h);
+  }
+
+ private:
+  md::PlayerSettings& player_;
+  Window& window_;
+  int applied_;
+};
 
 }  // namespace
 
@@ -90,15 +155,21 @@ struct Session {
 // Stage 1: settings, window and renderer; false (said on `err`) when the game cannot be shown.
 bool openFrontEnd(const GameOptions& options, FrontEnd& front, std::ostream& err) {
   WindowOptions wo;
+  md::RendererOptions ro;
   try {
     // Files it will write are checked before anything opens: never a device or a FIFO.
     if (!options.stateFile.empty()) md::requireOutputFile(options.stateFile, "--state-file");
     if (!options.recordPath.empty()) md::requireOutputFile(options.recordPath, "--record");
     front.settings = loadSettings(options.settingsPath);
+    md::readRenderSettings(front.settings, ro);
     wo.fullscreen = flagSetting(front.settings, "display.fullscreen", false);
     wo.vsync = flagSetting(front.settings, "display.vsync", true);
     wo.width = sizeSetting(front.settings, "display.width", 1280);
     wo.height = sizeSetting(front.settings, "display.height", 720);
+    // The player's own choices win over the shipped ones (the host reads the file again and tells of a bad one).
+    const md::PlayerSettings player(md::PlayerSettings::defaultPath());
+    if (player.isSet("display.fullscreen")) wo.fullscreen = player.flag("display.fullscreen");
+    if (player.isSet("display.windowSize")) windowSize(player.get("display.windowSize"), wo.width, wo.height);
     wo.iconPath = dataDir() + "/icons/melondrive.png";
   } catch (const std::exception& e) {
     err << "melondrive: " << e.what() << "\n";
@@ -110,7 +181,6 @@ bool openFrontEnd(const GameOptions& options, FrontEnd& front, std::ostream& err
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   try {
     front.window = std::make_unique<Window>(wo);
-    md::RendererOptions ro;
     ro.dataDir = dataDir();
     ro.fontDir = fontDir();
     front.renderer = std::make_unique<md::Renderer>(ro);
@@ -146,6 +216,7 @@ bool startHost(const GameOptions& options, FrontEnd& front, Session& s, std::ost
     HostOptions ho;
     ho.scenesDir = options.scenesDir;
     ho.settingsPath = options.settingsPath;
+    ho.playerSettingsPath = md::PlayerSettings::defaultPath();
     ho.headless = false;
     ho.store = s.tracked.get();
     ho.storeNotice = s.file.notice;
@@ -209,6 +280,9 @@ int playUntilClosed(const GameOptions& options, FrontEnd& front, Session& s, std
     }
   };
 
+  DisplayFollower display(s.host->playerSettings(), window);
+  bool screenshotWanted = false;
+
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
@@ -219,7 +293,10 @@ int playUntilClosed(const GameOptions& options, FrontEnd& front, Session& s, std
       switch (e.type) {
         case SDL_QUIT: running = false; break;
         case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window.setFullscreen(!window.fullscreen());
+          // F11 changes the player's setting, which the window follows below.
+          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+            s.host->playerSettings().set("display.fullscreen", window.fullscreen() ? "false" : "true");
+          if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) screenshotWanted = true;
           events.read(e);
           break;
         case SDL_WINDOWEVENT:
@@ -243,7 +320,16 @@ int playUntilClosed(const GameOptions& options, FrontEnd& front, Session& s, std
     router.frameDone();
     recording([&] { s.recorder->frame(dt, worldHash(world, *s.tracked)); });
     s.audio->update();
+    if (std::exchange(screenshotWanted, false)) {
+      int w = 0, h = 0;
+      window.drawableSize(w, h);
+      const std::string said = saveScreenshot(renderer, w, h);
+      err << "melondrive: " << said << "\n";
+      md::showNotice(world, said);
+    }
     window.swap();
+    if (s.device->quitRequested()) running = false;
+    display.follow();
     if (dumpRequested.exchange(false) && !writeStateDump(options.stateFile, world, router))
       err << "melondrive: the state dump cannot be written to " << options.stateFile << "\n";
     if (!window.vsync()) {

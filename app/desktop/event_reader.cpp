@@ -1,6 +1,7 @@
 #include "app/desktop/event_reader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/desktop/sdl_keys.h"
 
@@ -35,6 +36,13 @@ void EventReader::read(const SDL_Event& e) {
       if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
       break;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const std::string name = padButtonName(e.cbutton.button);
+      if (!name.empty()) keyName(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: axis(e.caxis); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) letGo();
       break;
@@ -44,8 +52,29 @@ void EventReader::read(const SDL_Event& e) {
 
 void EventReader::key(const SDL_KeyboardEvent& e, bool down) {
   if (e.repeat) return;
-  const std::string name = keyName(e.keysym.sym);
-  if (name.empty()) return;
+  const std::string name = app::keyName(e.keysym.sym);
+  if (!name.empty()) keyName(name, down);
+}
+
+void EventReader::axis(const SDL_ControllerAxisEvent& e) {
+  // A resting stick or trigger is never quite at 0: within the dead zone it is.
+  constexpr float kDeadZone = 0.15f;
+  const char* name = e.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT  ? "throttle"
+                     : e.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? "brake"
+                     : e.axis == SDL_CONTROLLER_AXIS_LEFTX       ? "steer"
+                                                                 : nullptr;
+  if (!name) return;
+  float v = std::clamp(static_cast<float>(e.value) / 32767.0f, -1.0f, 1.0f);
+  if (std::abs(v) < kDeadZone) v = 0;
+  // Hundredths are as fine as a hand is, and keep a replay's lines few.
+  v = std::round(v * 100) / 100;
+  float& was = axes_[name];
+  if (v == was) return;
+  was = v;
+  feed_({InputLine::Kind::Axis, name, false, 0, {v, 0}});
+}
+
+void EventReader::keyName(const std::string& name, bool down) {
   if (down == (keys_.count(name) > 0)) return;  // both Shift keys are one key
   if (down)
     keys_.insert(name);
@@ -77,6 +106,11 @@ int EventReader::finger(SDL_FingerID id, bool assign) {
 void EventReader::letGo() {
   for (const std::string& k : std::set<std::string>(keys_)) feed_({InputLine::Kind::Key, k, false, 0, {0, 0}});
   keys_.clear();
+  for (auto& [name, v] : axes_)
+    if (v != 0) {
+      v = 0;
+      feed_({InputLine::Kind::Axis, name, false, 0, {0, 0}});
+    }
   for (const auto& [p, at] : std::map<int, md::Vec2>(down_)) feed_({InputLine::Kind::PointerUp, "", false, p, at});
   down_.clear();
   fingers_.clear();

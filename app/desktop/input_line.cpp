@@ -28,6 +28,7 @@ void apply(const InputLine& line, md::World& world, md::PointerRouter& router) {
     case InputLine::Kind::PointerMove: router.move(line.pointer, line.at); break;
     case InputLine::Kind::PointerUp: router.up(line.pointer, line.at); break;
     case InputLine::Kind::Screen: router.setScreenSize(line.at); break;
+    case InputLine::Kind::Axis: world.input().axis(line.key, line.at.x); break;
   }
 }
 
@@ -35,6 +36,7 @@ std::string format(const InputLine& line) {
   switch (line.kind) {
     case InputLine::Kind::Key: return "key " + line.key + (line.down ? " down" : " up");
     case InputLine::Kind::Screen: return "screen " + md::floatText(line.at.x) + " " + md::floatText(line.at.y);
+    case InputLine::Kind::Axis: return "axis " + line.key + " " + md::floatText(line.at.x);
     default: break;
   }
   const char* what = line.kind == InputLine::Kind::PointerDown ? "down" : line.kind == InputLine::Kind::PointerUp ? "up" : "move";
@@ -59,6 +61,16 @@ std::optional<InputLine> parseInputLine(const std::string& text, std::string& wh
     l.kind = InputLine::Kind::Key;
     l.key = w[1];
     l.down = w[2] == "down";
+    return l;
+  }
+  if (!w.empty() && w[0] == "axis") {
+    const bool named = w.size() == 3 && (w[1] == "throttle" || w[1] == "brake" || w[1] == "steer");
+    if (!named || !md::readFloat(w[2], l.at.x) || l.at.x < -1 || l.at.x > 1) {
+      why = "expected 'axis throttle|brake|steer VALUE' with VALUE from -1 to 1";
+      return std::nullopt;
+    }
+    l.kind = InputLine::Kind::Axis;
+    l.key = w[1];
     return l;
   }
   if (!w.empty() && w[0] == "screen") {

@@ -23,6 +23,7 @@
 #include "platform/log/printable.h"
 #include "platform/core/float_text.h"
 #include "platform/input/pointer_router.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/tracking_store.h"
@@ -194,6 +195,7 @@ bool openPlayback(const ReplayOptions& options, const Replay& replay, Playback& 
     md::RendererOptions ro;
     ro.dataDir = dataDir();
     ro.fontDir = fontDir();
+    md::readRenderSettings(loadSettings(options.settingsPath), ro);
     p.renderer = std::make_unique<md::Renderer>(ro);
     p.audio = std::make_unique<md::SdlAudio>(p.soundLog);
   } catch (const NoDisplay&) {

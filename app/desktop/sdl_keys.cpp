@@ -18,6 +18,29 @@ std::string keyName(SDL_Keycode key) {
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return "Shift";
     case SDLK_F11: return "F11";
+    case SDLK_F12: return "F12";
+    default: return "";
+  }
+}
+
+}  // namespace app
+
+namespace app {
+
+std::string padButtonName(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "PadA";
+    case SDL_CONTROLLER_BUTTON_B: return "PadB";
+    case SDL_CONTROLLER_BUTTON_X: return "PadX";
+    case SDL_CONTROLLER_BUTTON_Y: return "PadY";
+    case SDL_CONTROLLER_BUTTON_START: return "PadStart";
+    case SDL_CONTROLLER_BUTTON_BACK: return "PadBack";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "PadLB";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "PadRB";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "PadUp";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "PadDown";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "PadLeft";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "PadRight";
     default: return "";
   }
 }

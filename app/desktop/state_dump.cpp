@@ -8,6 +8,7 @@
 #include "platform/core/output_file.h"
 #include "platform/core/world.h"
 #include "platform/input/pointer_router.h"
+#include "platform/core/player_settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -21,6 +22,8 @@ std::string stateDump(md::World& world, md::PointerRouter& router) {
   out << "timescale " << t.timeScale << "\n";
   out << "paused " << (t.timeScale == 0 ? "yes" : "no") << "\n";
   out << "volume " << world.services().audio->masterVolume() << "\n";
+  if (const md::PlayerSettings* p = world.services().playerSettings)
+    for (const md::PlayerSettings::Def& d : md::PlayerSettings::defs()) out << "setting " << d.name << " " << p->get(d.name) << "\n";
   if (const md::SceneObject* player = world.findWithTag("Player")) {
     const md::Vec3 p = player->position();
     out << "player " << p.x << " " << p.y << " " << p.z << "\n";

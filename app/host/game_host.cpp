@@ -3,6 +3,7 @@
 #include "game/register_game.h"
 #include "platform/core/input_file.h"
 #include "platform/device/desktop_device.h"
+#include "platform/input/key_bindings.h"
 #include "platform/physics/physics_world.h"
 #include "platform/register_platform.h"
 #include "platform/store/memory_store.h"
@@ -60,6 +61,9 @@ GameHost::GameHost(const HostOptions& options)
   videoAds_ = std::make_unique<md::SimulatedVideoAds>(ads.video);
   bannerAds_ = std::make_unique<md::SimulatedBannerAds>(ads.banner);
 
+  playerSettings_ = options.playerSettingsPath.empty() ? std::make_unique<md::PlayerSettings>()
+                                                      : std::make_unique<md::PlayerSettings>(options.playerSettingsPath);
+
   scenes_ = std::make_unique<md::SceneLibrary>(options.scenesDir.empty() ? dataDir() + "/scenes" : options.scenesDir);
 
   md::Services services;
@@ -72,15 +76,28 @@ GameHost::GameHost(const HostOptions& options)
   services.audio = audio_;
   services.videoAds = videoAds_.get();
   services.bannerAds = bannerAds_.get();
+  services.playerSettings = playerSettings_.get();
   world_ = std::make_unique<md::World>(registry_, services);
   world_->addServiceClock(*videoAds_);
   world_->addServiceClock(*bannerAds_);
   world_->setPhysics(std::make_unique<md::PhysicsWorld>(*world_));
   world_->setSceneSource(scenes_.get());
+  playerSettings_->addListener([this](const std::string&) {
+    applyPlayerSettings();
+    if (!playerSettings_->saveError().empty()) log_.error(playerSettings_->saveError());
+  });
+  applyPlayerSettings();
+}
+
+void GameHost::applyPlayerSettings() {
+  const md::PlayerSettings& p = *playerSettings_;
+  audio_->setPlayerMix({p.number("audio.master"), p.number("audio.effects"), p.number("audio.engine"), p.flag("audio.music")});
+  world_->input().setBindings(md::keyBindings(&p));
 }
 
 void GameHost::start() {
   if (!storeNotice_.empty()) log_.error(storeNotice_);
+  if (!playerSettings_->notice().empty()) log_.error(playerSettings_->notice());
   world_->openScene(0);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/core/world.h"
 #include "platform/log/debug_log.h"
 #include "platform/scene/scene_library.h"
+#include "platform/core/player_settings.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/store/store_recovery.h"
 
@@ -36,6 +37,8 @@ struct HostOptions {
   md::Audio* audio = nullptr;
   /// The device services (the desktop's, shaking the view); null: as `headless` says.
   md::Device* device = nullptr;
+  /// The player's settings file (docs/settings.md); empty: the defaults, kept nowhere.
+  std::string playerSettingsPath;
   /// How long the store file waits for another program's lock.
   md::StoreWaits storeWaits;
 };
@@ -66,6 +69,8 @@ class GameHost {
   md::RecordingDevice* recordingDevice() { return recording_; }
   /// The device services the world uses.
   md::Device& device() { return *deviceInUse_; }
+  /// The player's settings (the settings screen's).
+  md::PlayerSettings& playerSettings() { return *playerSettings_; }
   /// Receives every write to the store from now on (one listener; empty to stop).
   void setStoreListener(StoreListener listener) { storeListener_ = std::move(listener); }
   /// Tells what opening the store took, if anything (one error line), and opens scene 0.
@@ -76,6 +81,9 @@ class GameHost {
   void frame(float dt) { world_->frame(dt); }
 
  private:
+  /// Hands the player's volumes to the audio and the key bindings to the input.
+  void applyPlayerSettings();
+
   md::TypeRegistry registry_;
   md::DebugLog log_;
   md::Settings settings_;
@@ -91,6 +99,7 @@ class GameHost {
   md::RecordingDevice* recording_ = nullptr;
   std::unique_ptr<md::SimulatedVideoAds> videoAds_;
   std::unique_ptr<md::SimulatedBannerAds> bannerAds_;
+  std::unique_ptr<md::PlayerSettings> playerSettings_;
   std::unique_ptr<md::SceneLibrary> scenes_;
   std::unique_ptr<md::World> world_;
 };

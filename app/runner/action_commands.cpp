@@ -4,6 +4,8 @@
 
 #include "app/host/machine_driver.h"
 #include "app/runner/command_table.h"
+#include "app/runner/picture_check.h"
+#include "app/runner/screen.h"
 #include "app/runner/conditions.h"
 #include "app/runner/field_values.h"
 #include "app/runner/values.h"
@@ -164,7 +166,12 @@ Run parseDrive(const Args& a) {
 Run parseScreenshot(const Args& a) {
   a.expectCount(1, 1);
   const std::string file = a[0];
-  return [file](Session& s) { s.drawScreen("screenshot").save(file); };
+  return [file](Session& s) {
+    Screen& screen = s.drawScreen("screenshot");
+    if (!s.options().compareScreenshots) return screen.save(file);
+    const std::string why = checkPicture(screen.pixels(), screen.width(), screen.height(), file);
+    s.expect(why.empty(), why + "; if the new look is meant, retake the pictures with scripts/screenshots.sh");
+  };
 }
 
 }  // namespace

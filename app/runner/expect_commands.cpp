@@ -10,6 +10,7 @@
 #include "app/runner/field_values.h"
 #include "app/runner/values.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/synth.h"
 #include "platform/core/preference_store.h"
 #include "platform/log/debug_log.h"
 #include "platform/physics/rigid_body.h"
@@ -272,6 +273,15 @@ Run parseVibrations(const Args& a) {
   };
 }
 
+Run parseQuit(const Args& a) {
+  a.expectCount(1, 1);
+  const bool want = parseBool(a[0]);
+  return [want](Session& s) {
+    const bool got = s.host().device().quitRequested();
+    s.expect(got == want, std::string("expected ") + (want ? "a" : "no") + " request to quit, got " + (got ? "one" : "none"));
+  };
+}
+
 Run parseWaits(const Args& a) {
   a.expectCount(3, 3);
   const std::string arg = a[0], typeName = a[1];
@@ -297,6 +307,18 @@ Run parsePlayed(const Args& a) {
     const long got = src.plays();
     s.expect(got == want, "expected " + describeObject(arg, src.object()) + " played " + times(want) + ", got " +
                               times(got));
+  };
+}
+
+Run parseClip(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string clip = a[0];
+  if (!md::isClipName(clip)) throw ScriptError("no clip named '" + clip + "' (" + md::clipNameList() + ")");
+  const int32_t want = parseCount(a[1]);
+  return [clip, want](Session& s) {
+    const auto* audio = dynamic_cast<const md::RecordingAudio*>(&s.host().audio());
+    const long got = audio ? audio->clipsStarted(clip) : 0;
+    s.expect(got == want, "expected the clip '" + clip + "' started " + times(want) + ", got " + times(got));
   };
 }
 
@@ -517,9 +539,11 @@ const std::vector<CommandDef>& expectCommands() {
       {"offset", "expect offset OBJECT from OTHER X Y Z [TOL]", false, parseOffset},
       {"url", "expect url \"ADDRESS\" N", false, parseUrl},
       {"vibrations", "expect vibrations N", false, parseVibrations},
+      {"quit", "expect quit yes|no", false, parseQuit},
       {"waits", "expect waits OBJECT TYPE N", false, parseWaits},
       {"played", "expect played OBJECT N", false, parsePlayed},
       {"volume", "expect volume X", false, parseVolume},
+      {"clip", "expect clip NAME N", false, parseClip},
       {"pixel", "expect pixel X Y R,G,B TOL", false, parsePixel},
       {"region", "expect region X Y W H differs-from R,G,B [TOL]", false, parseRegion},
       {"covers", "expect covers OBJECT X Y W H MIN MAX", false, parseCovers},

@@ -16,6 +16,8 @@ struct RunOptions {
   double fps = 60;                 ///< frames per second of game time (fixed frame time 1/fps)
   bool transcript = false;         ///< also tell what happened: scenes opened, values stored, actions
   bool render = false;             ///< draw pictures (screenshots, pixel checks) offscreen with OpenGL
+  /// `screenshot FILE` compares the picture with FILE (app/runner/picture_check.h) instead of writing it
+  bool compareScreenshots = false;
   int width = 1280;                ///< the screen scripts see: pointer clicks, layout and pictures
   int height = 720;
 };

@@ -37,6 +37,8 @@ class Screen {
   void draw(md::World& world, md::SceneObject* hovered);
   /// A pixel of the last picture, from the top-left corner.
   Rgb pixel(int x, int y) const;
+  /// The last picture, RGBA rows from the top.
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
   /// Writes the last picture as a PNG file; throws std::runtime_error naming the file.
   void save(const std::string& path) const;
   /// The renderer (draw-call counts for benchmarks).

@@ -44,6 +44,8 @@ class Session {
   /// Runs frames until `s` seconds have passed (game time; unscaled time while paused), or
   /// until `done` answers true (asked before each frame).
   void runSeconds(double s, const std::function<bool()>& done = {});
+  /// The options of the run.
+  const RunOptions& options() const { return options_; }
   /// Counts an expectation; when it failed prints "FILE:LINE: <failure>".
   void expect(bool ok, const std::string& failure);
   /// Pointers on the script's screen (clicks at screen points), for the running program.

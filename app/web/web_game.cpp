@@ -129,9 +129,6 @@ WebGame::WebGame() : p_(std::make_unique<Parts>()) {
   md::RendererOptions ro;
   ro.dataDir = dataDir();
   ro.fontDir = fontDir();
-  // A quarter of the desktop's shadow-map pixels: a phone's GPU (and a software one) draws
-  // the depth pass for every frame, at a screen of three times the desktop's pixels.
-  ro.shadowMapSize = 1024;
   p.renderer = std::make_unique<md::Renderer>(ro);
   p.audio = std::make_unique<md::SdlAudio>(p.frontLog);
   p.device = std::make_unique<WebDevice>(p.frontLog, [this] { p_->renderer->shake(kShakeSeconds); });

@@ -8,9 +8,11 @@
 #include "game/ads/rewarded_video.h"
 #include "game/economy/priced_actions.h"
 #include "game/event_note.h"
+#include "platform/core/audio.h"
 #include "platform/core/fault.h"
 #include "platform/core/preference_store.h"
 #include "platform/core/world.h"
+#include "platform/ui/timed_notice.h"
 
 namespace game {
 
@@ -24,23 +26,36 @@ constexpr int32_t kRewardedVideoPay = 30000;
 struct FixedAmount {
   std::string_view name;
   int32_t amount;
+  std::string_view why;  // what the player is told the money was for
 };
 
 // Every fixed payout and charge; each is registered as an operation of its own name.
 constexpr std::array<FixedAmount, 23> kFixedAmounts{{
-    {"Add2000Cash", 2000}, {"Add1000Coincash", 100},  // the pickup coin pays 100, whatever its name says
-    {"Add180", 180},       {"Add170", 170},
-    {"Add160", 160},       {"Add150", 150},
-    {"Add140", 140},       {"Add130", 130},
-    {"Add120", 120},       {"Add110", 110},
-    {"Add100", 100},       {"Add90", 90},
-    {"Add80", 80},         {"Add70", 70},
-    {"Add60", 60},         {"Add50", 50},
-    {"Add40", 40},         {"Add30", 30},
-    {"Add20", 20},         {"Add10", 10},
-    {"Add0", 0},           {"Add30cash", 30},
-    {"minus200", -200},
+    {"Add2000Cash", 2000, "level reward"},
+    {"Add1000Coincash", 100, "coin"},  // the pickup coin pays 100, whatever its name says
+    {"Add180", 180, "cargo delivered"}, {"Add170", 170, "cargo delivered"},
+    {"Add160", 160, "cargo delivered"}, {"Add150", 150, "cargo delivered"},
+    {"Add140", 140, "cargo delivered"}, {"Add130", 130, "cargo delivered"},
+    {"Add120", 120, "cargo delivered"}, {"Add110", 110, "cargo delivered"},
+    {"Add100", 100, "cargo delivered"}, {"Add90", 90, "cargo delivered"},
+    {"Add80", 80, "cargo delivered"},   {"Add70", 70, "cargo delivered"},
+    {"Add60", 60, "cargo delivered"},   {"Add50", 50, "cargo delivered"},
+    {"Add40", 40, "cargo delivered"},   {"Add30", 30, "coin"},
+    {"Add20", 20, "cargo delivered"},   {"Add10", 10, "cargo delivered"},
+    {"Add0", 0, ""},                    {"Add30cash", 30, "coin"},
+    {"minus200", -200, "speed radar fine"},
 }};
+
+// A note beside the balance says what each change was for; changes for one thing within
+// this long add up in one note.
+constexpr float kNoteSeconds = 3.0f;
+
+// What a priced action's charge was for: "vehicle 3 bought", "vehicle 3 painted".
+std::string pricedReason(const std::string& name) {
+  if (name.rfind("BuyVehicle", 0) == 0) return "vehicle " + name.substr(10) + " bought";
+  if (name.size() > 4 && name.rfind("veh", 0) == 0) return "vehicle " + name.substr(3, 1) + " painted";
+  return name;
+}
 
 consteval int32_t fixedAmount(std::string_view name) {
   for (const FixedAmount& f : kFixedAmounts)
@@ -94,7 +109,12 @@ void Money::describe(md::TypeBuilder<Money>& t) {
   t.field("Cashneg", &Money::Cashneg).doc("shown by a timed fine, hidden by a timed payout");
   for (const FixedAmount& f : kFixedAmounts) {
     const int32_t amount = f.amount;
-    t.op(std::string(f.name), [amount](Money& m) { m.add(amount); }).doc(fixedAmountDoc(amount));
+    const std::string why(f.why);
+    t.op(std::string(f.name), [amount, why](Money& m) {
+       m.add(amount, why);
+       // A fine is heard as well as seen.
+       if (amount < 0) m.world().services().audio->startClip("fine");
+     }).doc(fixedAmountDoc(amount));
   }
   // Rows live for the whole run, so each operation keeps a pointer to its own.
   for (const PricedAction& a : pricedActions())
@@ -118,19 +138,45 @@ void Money::onUpdate() {
   if (fines) timedEvent(kChaseFine, Cashneg, Cashpos);
 }
 
-void Money::add(int32_t amount) {
+void Money::add(int32_t amount, const std::string& why) {
   load();
   Cash = saturatingAdd(Cash, amount);
   world().store().setInt(kCashKey, Cash);
+  if (amount != 0 && !why.empty()) note(amount, why);
 }
 
-void Money::Add30() { add(fixedAmount("Add30")); }
+void Money::note(int32_t amount, const std::string& why) {
+  const double now = world().time().unscaledTime;
+  if (why == noteWhy_ && now - noteAt_ < kNoteSeconds)
+    noteAmount_ += amount;
+  else
+    noteAmount_ = amount;
+  noteWhy_ = why;
+  noteAt_ = now;
+  md::NoteStyle style;
+  style.name = "MoneyNote";
+  // Below and left of the balance, wherever the scene shows it: clear of the controls
+  // under it and of the chase's own +400 / -500 beside it.
+  style.parent = Cashtext ? &Cashtext->object() : nullptr;
+  style.anchor = style.parent ? md::Vec2{0, 1} : md::Vec2{1, 0};
+  style.pivot = style.parent ? md::Vec2{1, 0} : md::Vec2{1, 0};
+  style.position = style.parent ? md::Vec2{-12, 6} : md::Vec2{-24, 80};
+  style.size = {360, 44};
+  style.color = noteAmount_ >= 0 ? md::Color{0.55f, 1, 0.55f, 1} : md::Color{1, 0.5f, 0.45f, 1};
+  const std::string sign = noteAmount_ >= 0 ? "+" : "";
+  md::showNote(world(), style, sign + std::to_string(noteAmount_) + " $  " + why, kNoteSeconds);
+}
 
-void Money::Add1000Coincash() { add(fixedAmount("Add1000Coincash")); }
+void Money::Add30() { add(fixedAmount("Add30"), "coin"); }
 
-void Money::Add2000Cash() { add(fixedAmount("Add2000Cash")); }
+void Money::Add1000Coincash() { add(fixedAmount("Add1000Coincash"), "coin"); }
 
-void Money::minus200() { add(fixedAmount("minus200")); }
+void Money::Add2000Cash() { add(fixedAmount("Add2000Cash"), "level reward"); }
+
+void Money::minus200() {
+  add(fixedAmount("minus200"), "speed radar fine");
+  world().services().audio->startClip("fine");
+}
 
 void Money::BuyVehicle2() { spendThenGrant(pricedAction("BuyVehicle2")); }
 
@@ -149,7 +195,7 @@ void Money::spendThenGrant(const PricedAction& action) {
   if (!grant)
     throw md::Fault(granter->typeName() + " on '" + granter->object().path() + "' has no operation '" + action.grant +
                     "'");
-  if (action.price) add(-*action.price);
+  if (action.price) add(-*action.price, pricedReason(action.name));
   grant->call(*granter);
 }
 
@@ -158,12 +204,13 @@ void Money::ShowRewardedAd() {
 }
 
 void Money::HandleShowResult(md::ShowResult result) {
-  if (rewardedVideoWatched(world().log(), result)) add(kRewardedVideoPay);
+  if (rewardedVideoWatched(world().log(), result)) add(kRewardedVideoPay, "rewarded video watched");
 }
 
 void Money::timedEvent(int32_t amount, md::ObjectRef& shown, md::ObjectRef& hidden) {
   if (now() <= nextPayoutTime_) return;
-  add(amount);
+  add(amount, amount > 0 ? "police chase pay" : "police contact fine");
+  if (amount < 0) world().services().audio->startClip("fine");
   // From the moment it ran: a late frame shifts the schedule instead of catching up.
   nextPayoutTime_ = now() + interval;
   shown->setActive(true);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ads/video_ads.h"
 #include "platform/core/component.h"
@@ -30,7 +31,8 @@ class Money : public md::Component {
   /// Changes the balance by `amount`, stopping at the 32-bit limits, and stores it. A change
   /// made before the wallet's first frame (while its UI is still hidden, say) loads the
   /// stored balance first, so it never overwrites the stored balance with the scene's.
-  void add(int32_t amount);
+  /// `why` (what the money was for) shows beside the balance for a moment.
+  void add(int32_t amount, const std::string& why = {});
   /// Pays a stored coin (+30).
   void Add30();
   /// Pays a pickup coin (+100).
@@ -68,12 +70,17 @@ class Money : public md::Component {
   /// Runs one timed event of `amount` when it is due, then shows `shown` and hides `hidden`.
   void timedEvent(int32_t amount, md::ObjectRef& shown, md::ObjectRef& hidden);
   float now() const;
+  /// Shows what a change was for beside the balance, adding up changes for one thing.
+  void note(int32_t amount, const std::string& why);
   /// Reads the stored balance once, with the scene's balance as the default.
   void load();
 
   // Shared by payouts and fines, so switching flags keeps the schedule.
   float nextPayoutTime_ = 0.0f;
   bool loaded_ = false;
+  std::string noteWhy_;
+  int32_t noteAmount_ = 0;
+  double noteAt_ = -1e9;
 };
 
 /// The wallet on `holder`; a fault naming the object when it carries none.

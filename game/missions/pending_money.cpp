@@ -3,7 +3,6 @@
 #include <limits>
 #include <string>
 
-#include "game/event_note.h"
 #include "game/missions/cargo_names.h"
 #include "platform/core/object.h"
 
@@ -42,7 +41,6 @@ void PendingMoney::pay() {
     const int32_t amount = pendingmoney;
     pendingmoney = 0;
     md::callOperation(*moneyclass, "Add" + std::to_string(amount));
-    tellPlayer(world(), "Delivered: +" + std::to_string(amount) + " $");
   }
   // Also after a payment: the balance is stored once more, unchanged.
   if (pendingmoney == 0) md::callOperation(*moneyclass, "Add0");

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "game/economy/money.h"
-#include "game/event_note.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 
@@ -32,8 +31,6 @@ void Radar::onTriggerEnter(md::Collider& other) {
   for (std::string_view zone : Radar::kSpeedZoneTags) {
     if (tag != zone) continue;
     moneyclass->minus200();
-    // The wallet's indicators show the chase's pay; the fine gets a note of its own.
-    tellPlayer(world(), "-200 $  speeding fine");
     policesiren->play();
     // Every fine starts its own; the first to end hides the radar and ends the rest.
     start(Deactivate());

@@ -56,6 +56,11 @@ void readPlacement(const Settings& s, const std::string& name, std::string_view 
       p.readyAfter = seconds(s, name);
   } else if (key == "length") {
     p.length = seconds(s, name);
+  } else if (key == "skipAfter") {
+    if (s.get(name) == "never")
+      p.skipAfter.reset();
+    else
+      p.skipAfter = seconds(s, name);
   } else if (key == "outcome" && !isDefault) {
     const auto result = parseShowResult(s.get(name));
     if (!result) refuse(s, name, "must be finished, skipped, failed or other");

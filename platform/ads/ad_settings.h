@@ -28,6 +28,8 @@ struct PlacementBehaviour {
   double length = 5.0;
   /// What a video shown with a result callback reports; Failed is reported without playing.
   ShowResult outcome = ShowResult::Finished;
+  /// Seconds into a video from which the player may skip it; empty: never.
+  std::optional<double> skipAfter = 5.0;
 };
 
 /// The simulated video service: the default placement and the named ones the settings list.

@@ -55,7 +55,8 @@ void SimulatedVideoAds::play(Placement& p, const std::string& name, ShowResultCa
     return;
   }
   const bool reports = static_cast<bool>(onResult);
-  playing_ = Video{Playing{name, reports, p.behaviour.length}, std::move(onResult), p.behaviour.outcome};
+  playing_ = Video{Playing{name, reports, p.behaviour.length, p.behaviour.length, p.behaviour.skipAfter},
+                   std::move(onResult), p.behaviour.outcome};
 }
 
 void SimulatedVideoAds::advance(float unscaledDelta) {

@@ -35,6 +35,10 @@ class SimulatedVideoAds : public VideoAdService, public ServiceClock {
     std::string placement;  ///< empty for the default placement
     bool reportsResult;     ///< shown with a result callback (a rewarded video)
     double remaining;       ///< seconds until it ends by itself
+    double length = 0;      ///< seconds it plays in all
+    std::optional<double> skipAfter;  ///< seconds in from which the player may skip; empty: never
+    /// True when the player may skip it now.
+    bool skippable() const { return skipAfter && length - remaining >= *skipAfter; }
   };
   /// The video playing now, or null.
   const Playing* playing() const { return playing_ ? &playing_->shown : nullptr; }

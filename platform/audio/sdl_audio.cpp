@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,18 @@
 namespace md {
 
 namespace {
-constexpr int kChannels = 16;
+
+// ALSA writes its own lines to standard error when there is no sound card (nine of them for
+// one failed open); SDL's one reason says it all, so ALSA's handler is made silent. The
+// library is the one SDL itself loads, found the same way; without it there is nothing to hush.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void hushAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return;
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(quietAlsa);
+  // Kept loaded: the handler must stay in place for as long as SDL uses the library.
+}
 
 void postMix(void* self, Uint8* stream, int bytes) {
   static_cast<SdlAudio*>(self)->mixLoops(reinterpret_cast<int16_t*>(stream), bytes / 4);
@@ -29,6 +41,7 @@ struct SdlAudio::Chunk {
 
 SdlAudio::SdlAudio(DebugLog& log) : log_(log) {
   for (const std::string& name : clipNames()) clips_.emplace(name, synthesize(name));
+  hushAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_.info(std::string("no sound: ") + SDL_GetError());
     return;
@@ -67,7 +80,17 @@ void SdlAudio::startClip(const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it == chunks_.end()) return;  // scene files are checked: only a script could ask
   update();
-  Mix_PlayChannel(-1, it->second->chunk, 0);
+  // Each one-shot gets the player's volume for its kind on its own channel.
+  const int channel = Mix_PlayChannel(-1, it->second->chunk, 0);
+  if (channel < 0 || channel >= kChannels) return;
+  channelClip_[static_cast<std::size_t>(channel)] = clip;
+  Mix_Volume(channel, channelVolume(clip));
+}
+
+int SdlAudio::channelVolume(const std::string& clip) const {
+  // The level finish mutes the world; its own fanfare is what is heard over the silence.
+  const float game = clip == "finish" ? 1.0f : masterVolume();
+  return static_cast<int>(std::lround(game * playerGain(clip) * MIX_MAX_VOLUME));
 }
 
 Audio::Voice SdlAudio::startLoop(const std::string& clip, float pitch, float volume) {
@@ -76,7 +99,7 @@ Audio::Voice SdlAudio::startLoop(const std::string& clip, float pitch, float vol
   if (it == clips_.end()) return v;
   const Loop& l = loops().at(v);
   std::lock_guard lock(mixing_);
-  playing_[v] = {&it->second, 0, l.pitch, l.volume};
+  playing_[v] = {&it->second, 0, l.pitch, l.volume, playerGain(clip)};
   return v;
 }
 
@@ -98,13 +121,22 @@ void SdlAudio::stopLoop(Voice voice) {
 }
 
 void SdlAudio::update() {
+  const PlayerMix& mix = playerMix();
+  const bool mixChanged = mix.master != appliedMix_.master || mix.effects != appliedMix_.effects ||
+                          mix.engine != appliedMix_.engine || mix.music != appliedMix_.music;
   {
     std::lock_guard lock(mixing_);
     master_ = masterVolume();
+    if (mixChanged)
+      for (auto& [voice, p] : playing_)
+        if (auto l = loops().find(voice); l != loops().end()) p.gain = playerGain(l->second.clip);
   }
+  appliedMix_ = mix;
+  // The one-shots playing now follow the volumes as they change.
   const int volume = static_cast<int>(std::lround(masterVolume() * MIX_MAX_VOLUME));
-  if (open_ && volume != appliedVolume_) {
-    Mix_Volume(-1, volume);
+  if (open_ && (volume != appliedVolume_ || mixChanged)) {
+    for (int c = 0; c < kChannels; ++c)
+      if (Mix_Playing(c)) Mix_Volume(c, channelVolume(channelClip_[static_cast<std::size_t>(c)]));
     appliedVolume_ = volume;
   }
 }
@@ -121,7 +153,7 @@ void SdlAudio::mixLoops(int16_t* stream, int frames) {
       const auto i = static_cast<std::size_t>(p.position);
       const float frac = static_cast<float>(p.position - static_cast<double>(i));
       const float a = s[i % n], b = s[(i + 1) % n];
-      sum += (a + (b - a) * frac) * p.volume;
+      sum += (a + (b - a) * frac) * p.volume * p.gain;
       p.position += p.pitch;
       if (p.position >= static_cast<double>(n)) p.position -= static_cast<double>(n);
     }

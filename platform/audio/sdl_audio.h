@@ -4,6 +4,7 @@
 // master volume scales both. Without an audio device it stays silent and says so once.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,7 +32,7 @@ class SdlAudio : public Audio {
   Voice startLoop(const std::string& clip, float pitch, float volume) override;
   void setLoop(Voice voice, float pitch, float volume) override;
   void stopLoop(Voice voice) override;
-  /// Brings the mixer in line with the master volume (once a frame).
+  /// Brings the mixer in line with the master volume and the player's volumes (once a frame).
   void update();
 
   /// Adds the looping voices into `stream` (interleaved stereo, 16 bit): the mixer's
@@ -40,10 +41,14 @@ class SdlAudio : public Audio {
 
  private:
   struct Chunk;
+  static constexpr int kChannels = 16;
+  /// The mixer volume of a one-shot of `clip` now: the game's master and the player's volumes.
+  int channelVolume(const std::string& clip) const;
   struct Playing {
     const SynthClip* clip = nullptr;
     double position = 0;  // samples into the clip
     float pitch = 1, volume = 1;
+    float gain = 1;  // the player's volume for the clip
   };
   DebugLog& log_;
   bool open_ = false;
@@ -53,6 +58,8 @@ class SdlAudio : public Audio {
   std::map<Voice, Playing> playing_;
   float master_ = 1;   // the master volume as the audio thread sees it
   int appliedVolume_ = -1;
+  PlayerMix appliedMix_;
+  std::array<std::string, kChannels> channelClip_;  // what each mixer channel last started
 };
 
 }  // namespace md

@@ -133,6 +133,69 @@ std::vector<double> click() {
   return out;
 }
 
+std::vector<double> fine() {
+  // A falling two-tone buzz: money taken.
+  auto out = silence(0.5);
+  note(out, 0.0, 0.22, 466.16, 0.5);  // A#4
+  note(out, 0.22, 0.28, 349.23, 0.5); // F4
+  return out;
+}
+
+std::vector<double> music() {
+  // The menus' tune: eight bars of a bass and a melody over C, A minor, F and G at 112 beats a
+  // minute, 16 beats long, with whole notes only on the beat, so the loop's end meets its start.
+  constexpr double kBeat = 60.0 / 112.0;
+  auto out = silence(16 * kBeat);
+  const double bass[4] = {130.81, 110.00, 87.31, 98.00};  // C3 A2 F2 G2
+  const double tune[16] = {523.25, 659.25, 783.99, 659.25, 440.00, 523.25, 659.25, 523.25,
+                           349.23, 440.00, 523.25, 440.00, 392.00, 493.88, 587.33, 493.88};
+  for (int bar = 0; bar < 4; ++bar)
+    for (int b = 0; b < 4; ++b) note(out, (bar * 4 + b) * kBeat, kBeat * 0.95, bass[bar], 0.22);
+  for (int i = 0; i < 16; ++i) note(out, i * kBeat + 0.01, kBeat * 0.8, tune[i], 0.16);
+  // The notes' tails are cut at the end: the last one has died down by then.
+  const std::size_t tail = 512;
+  for (std::size_t k = 0; k < tail; ++k) out[out.size() - tail + k] *= 1.0 - static_cast<double>(k + 1) / tail;
+  return out;
+}
+
+std::vector<double> wind() {
+  // Low, slowly swelling noise for the open road. Filtered past its end, then its first part
+  // is blended with what follows the end, so the loop continues without a seam.
+  constexpr double kLength = 2.8, kBlend = 0.4;
+  const auto n = static_cast<std::size_t>(kLength * kSampleRate), blend = static_cast<std::size_t>(kBlend * kSampleRate);
+  std::vector<double> a(n + blend);
+  Noise noise;
+  double low = 0, lower = 0;
+  for (double& v : a) {
+    low += 0.02 * (noise.next() - low);
+    lower += 0.05 * (low - lower);
+    v = lower;
+  }
+  std::vector<double> out(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double w = i < blend ? static_cast<double>(i) / static_cast<double>(blend) : 1;
+    const double cycle = static_cast<double>(i) / static_cast<double>(n);
+    out[i] = (a[i] * w + (i < blend ? a[n + i] * (1 - w) : 0)) * (0.7 + 0.3 * std::sin(kTwoPi * cycle));
+  }
+  return out;
+}
+
+std::vector<double> birds() {
+  // A few chirps now and then, rising whistles, silent at both ends of the loop.
+  auto out = silence(2.8);
+  const double chirps[][3] = {{0.35, 3200, 4300}, {0.52, 3400, 4500}, {1.6, 2900, 3900}, {2.2, 3600, 4700}};
+  for (const auto& c : chirps) {
+    double phase = 0;
+    constexpr double kChirp = 0.09;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kChirp * kSampleRate); ++i) {
+      const double t = time(i);
+      phase += kTwoPi * (c[1] + (c[2] - c[1]) * t / kChirp) / kSampleRate;
+      out[static_cast<std::size_t>(c[0] * kSampleRate) + i] += 0.5 * envelope(t, kChirp, 0.01, 0.04) * std::sin(phase);
+    }
+  }
+  return out;
+}
+
 SynthClip finishClip(std::vector<double> wave, bool loops) {
   double peak = 0;
   for (double v : wave) peak = std::max(peak, std::abs(v));
@@ -147,7 +210,7 @@ SynthClip finishClip(std::vector<double> wave, bool loops) {
 }  // namespace
 
 const std::vector<std::string>& clipNames() {
-  static const std::vector<std::string> names = {"coin", "finish", "siren", "engine", "crash", "click"};
+  static const std::vector<std::string> names = {"coin", "finish", "siren", "engine", "crash", "click", "fine", "music", "wind", "birds"};
   return names;
 }
 
@@ -169,6 +232,10 @@ SynthClip synthesize(const std::string& name) {
   if (name == "engine") return finishClip(engine(), true);
   if (name == "crash") return finishClip(crash(), false);
   if (name == "click") return finishClip(click(), false);
+  if (name == "fine") return finishClip(fine(), false);
+  if (name == "music") return finishClip(music(), true);
+  if (name == "wind") return finishClip(wind(), true);
+  if (name == "birds") return finishClip(birds(), true);
   throw std::invalid_argument("no clip named '" + name + "'");
 }
 

@@ -13,11 +13,11 @@ inline constexpr int kSampleRate = 44100;
 
 struct SynthClip {
   std::vector<int16_t> samples;
-  bool loops = false;  ///< made to repeat seamlessly (engine, siren)
+  bool loops = false;  ///< made to repeat seamlessly (engine, siren, music, wind, birds)
 };
 
 /// Names of every clip an AudioSource or EngineSound may play: "coin", "finish", "siren",
-/// "engine", "crash", "click".
+/// "engine", "crash", "click", "fine", "music", and the ambient loops "wind" and "birds".
 const std::vector<std::string>& clipNames();
 /// The names, comma-separated, for messages.
 std::string clipNameList();

@@ -6,6 +6,11 @@ namespace md {
 
 void Audio::setMasterVolume(float volume) { masterVolume_ = std::clamp(volume, 0.0f, 1.0f); }
 
+float Audio::playerGain(const std::string& clip) const {
+  const float part = clip == "engine" ? mix_.engine : clip == "music" ? (mix_.music ? 1.0f : 0.0f) : mix_.effects;
+  return std::clamp(mix_.master, 0.0f, 1.0f) * std::clamp(part, 0.0f, 1.0f);
+}
+
 Audio::Voice Audio::startLoop(const std::string& clip, float pitch, float volume) {
   const Voice v = nextVoice_++;
   loops_[v] = {clip, 1, 1};

@@ -25,6 +25,18 @@ class Audio {
   float masterVolume() const { return masterVolume_; }
   /// Sets the master volume, clamped to 0..1.
   void setMasterVolume(float volume);
+
+  /// The player's own volumes (the settings screen), on top of the game's master volume.
+  struct PlayerMix {
+    float master = 1, effects = 1, engine = 1;  ///< each 0..1
+    bool music = true;
+  };
+  void setPlayerMix(const PlayerMix& mix) { mix_ = mix; }
+  const PlayerMix& playerMix() const { return mix_; }
+  /// What the player's volumes make of a clip: the engine's loop follows the engine volume,
+  /// the music its on/off switch, every other clip the effects volume; all of them the
+  /// player's master. The game's master volume is applied beside it.
+  float playerGain(const std::string& clip) const;
   /// Starts `clip` from its beginning (the silent output does nothing).
   virtual void startClip(const std::string& clip) { (void)clip; }
   /// Starts `clip` repeating at `pitch` and `volume` until stopped.
@@ -38,6 +50,7 @@ class Audio {
 
  private:
   float masterVolume_ = 1;
+  PlayerMix mix_;
   std::map<Voice, Loop> loops_;
   Voice nextVoice_ = 1;
 };
@@ -45,12 +58,21 @@ class Audio {
 /// A silent output that counts the clips started (tests and headless runs).
 class RecordingAudio : public Audio {
  public:
-  void startClip(const std::string& clip) override { (void)clip; ++started_; }
+  void startClip(const std::string& clip) override {
+    ++started_;
+    ++byName_[clip];
+  }
   /// Clips started so far.
   int clipsStarted() const { return started_; }
+  /// Times `clip` was started so far.
+  int clipsStarted(const std::string& clip) const {
+    auto it = byName_.find(clip);
+    return it == byName_.end() ? 0 : it->second;
+  }
 
  private:
   int started_ = 0;
+  std::map<std::string, int> byName_;
 };
 
 }  // namespace md

@@ -18,6 +18,13 @@ class Device {
   /// True for an http or https address without spaces or control characters, the only kind
   /// handed to a browser (anything else could make it run a local file or take an option).
   static bool isWebAddress(const std::string& address);
+  /// Asks the program to end after this frame (the Quit control); the desktop closes its window.
+  virtual void quit() { quitRequested_ = true; }
+  /// True once quit() was asked.
+  bool quitRequested() const { return quitRequested_; }
+
+ private:
+  bool quitRequested_ = false;
 };
 
 /// A device that has neither: what a world without a device uses.

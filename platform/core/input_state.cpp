@@ -11,8 +11,10 @@ bool contains(const std::vector<std::string>& list, std::string_view key) {
 }  // namespace
 
 bool InputState::isKeyName(std::string_view key) {
-  static constexpr std::string_view kNamed[] = {"Up", "Down", "Left", "Right", "Space", "Escape", "Enter",
-                                                "Tab", "Shift", "F11"};
+  static constexpr std::string_view kNamed[] = {
+      "Up", "Down", "Left", "Right", "Space", "Escape", "Enter", "Tab", "Shift", "F11", "F12",
+      "PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack", "PadLB", "PadRB",
+      "PadUp", "PadDown", "PadLeft", "PadRight"};
   for (std::string_view n : kNamed)
     if (key == n) return true;
   if (key.size() != 1) return false;
@@ -40,6 +42,8 @@ void InputState::clear() {
   queuedKeys_.clear();
   queuedPointers_.clear();
   queuedDrags_.clear();
+  queuedAxes_.clear();
+  axes_.clear();
   held_.clear();
   pressed_.clear();
   released_.clear();
@@ -49,11 +53,36 @@ void InputState::clear() {
   holds_.clear();
 }
 
-bool InputState::held(std::string_view key) const { return contains(held_, key); }
+void InputState::axis(std::string_view name, float value) { queuedAxes_[std::string(name)] = value; }
 
-bool InputState::pressed(std::string_view key) const { return contains(pressed_, key); }
+void InputState::setBindings(Bindings bindings) {
+  bindings_ = std::move(bindings);
+  reboundAway_.clear();
+  for (const auto& [name, keys] : bindings_)
+    for (const std::string& k : keys)
+      if (k != name) reboundAway_.push_back(k);
+}
 
-bool InputState::released(std::string_view key) const { return contains(released_, key); }
+bool InputState::any(const std::vector<std::string>& list, std::string_view key) const {
+  if (auto it = bindings_.find(key); it != bindings_.end()) {
+    for (const std::string& k : it->second)
+      if (contains(list, k)) return true;
+    return false;
+  }
+  return contains(list, key) && !contains(reboundAway_, key);
+}
+
+bool InputState::held(std::string_view key) const { return any(held_, key); }
+
+bool InputState::pressed(std::string_view key) const { return any(pressed_, key); }
+
+// Two keys on one name: letting go of one while the other is held is no release.
+bool InputState::released(std::string_view key) const { return any(released_, key) && !held(key); }
+
+float InputState::axisValue(std::string_view name) const {
+  auto it = axes_.find(name);
+  return it == axes_.end() ? 0.0f : it->second;
+}
 
 std::vector<SceneObject*> InputState::heldObjects() const {
   std::vector<SceneObject*> out;
@@ -84,6 +113,8 @@ void InputState::beginFrame() {
     }
   }
   queuedKeys_.clear();
+  for (const auto& [name, v] : queuedAxes_) axes_[name] = v;
+  queuedAxes_.clear();
 
   pointerEvents_.clear();
   for (PointerEvent& e : queuedPointers_) {

@@ -7,6 +7,7 @@
 // and any other single letter or digit; see docs/input.md.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,16 @@ class InputState {
   void pointerUp(int pointer, const Vec2& screen, SceneObject* target);
   /// A pointer that is down moved by `delta` pixels over `target`.
   void drag(int pointer, const Vec2& delta, SceneObject* target);
+  /// An analog control moved: "throttle" and "brake" 0..1, "steer" -1..1 (a game controller).
+  void axis(std::string_view name, float value);
   /// Drops everything fed and held (the window lost focus, a new program start).
   void clear();
+
+  /// Which keys and pad buttons a key name answers to: `held("W")` is true while any key
+  /// listed under "W" is held. A name not listed answers to its own key, unless that key is
+  /// listed under another name (rebound away). See key_bindings.h.
+  using Bindings = std::map<std::string, std::vector<std::string>, std::less<>>;
+  void setBindings(Bindings bindings);
 
   // -- read during the frame -----------------------------------------------------------------
   /// True while the key is held.
@@ -55,6 +64,10 @@ class InputState {
   bool pressed(std::string_view key) const;
   /// True in the frame the key went up.
   bool released(std::string_view key) const;
+  /// The analog control's value this frame (0 when it never moved).
+  float axisValue(std::string_view name) const;
+  /// The keys and pad buttons themselves that went down this frame, before any binding.
+  const std::vector<std::string>& physicalPressed() const { return pressed_; }
   /// Pointer presses and releases of this frame, in the order they happened.
   const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
   /// Drags of this frame, in the order they happened.
@@ -65,7 +78,12 @@ class InputState {
   /// same key (pause and resume on Escape) take one press between them, not one each.
   bool claim(std::string_view key);
 
-  /// True for a key name this state knows (the names above).
+  /// A control waits for the next key itself (a key binding being set): shortcuts and menu
+  /// keys leave the keys to it meanwhile.
+  void setCapturing(bool on) { capturing_ = on; }
+  bool capturing() const { return capturing_; }
+
+  /// True for a key name this state knows (the names above, and the pad buttons "PadA" ...).
   static bool isKeyName(std::string_view key);
 
   /// Makes what was fed since the last call this frame's input (engine: the input step).
@@ -76,7 +94,13 @@ class InputState {
     std::string key;
     bool down = false;
   };
+  bool any(const std::vector<std::string>& list, std::string_view key) const;
   std::vector<KeyChange> queuedKeys_;
+  std::map<std::string, float, std::less<>> queuedAxes_;
+  std::map<std::string, float, std::less<>> axes_;
+  Bindings bindings_;
+  std::vector<std::string> reboundAway_;
+  bool capturing_ = false;  // keys listed under a name other than their own
   std::vector<PointerEvent> queuedPointers_;
   std::vector<DragEvent> queuedDrags_;
 

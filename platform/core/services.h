@@ -11,6 +11,7 @@ class Settings;
 class Audio;
 class VideoAdService;
 class BannerAdService;
+class PlayerSettings;
 
 struct Services {
   PreferenceStore* store = nullptr;
@@ -20,6 +21,8 @@ struct Services {
   Audio* audio = nullptr;
   VideoAdService* videoAds = nullptr;
   BannerAdService* bannerAds = nullptr;
+  /// The player's settings; null: the defaults (headless runs, tests).
+  PlayerSettings* playerSettings = nullptr;
 };
 
 /// A service whose own clock runs with the frames (the simulated ad services): the world

@@ -2,6 +2,9 @@
 // an instance (pose drawn between physics steps, size, colour) grouped into one batch per
 // mesh, so the GPU draws each mesh once however many objects use it and whatever their
 // materials (a material's colour travels with the instance); and the scene's sunlight and sky.
+// What each mesh renderer is drawn with (its batch, the body it rides) is worked out once and
+// kept while it stays the same; each frame only reads its pose, and the list tells which
+// instances move, so still ones can be drawn once into a cached shadow.
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/render/directional_light.h"
 #include "platform/render/sky.h"
 
@@ -17,6 +21,7 @@ namespace md {
 
 class World;
 class SceneObject;
+class MeshRenderer;
 
 /// A world pose: where an object is drawn.
 struct DrawnPose {
@@ -44,6 +49,16 @@ struct DrawInstance {
   Vec3 center{0, 0, 0};    ///< world centre of the bounding sphere
   float radius = 1;        ///< bounding sphere radius
   bool castShadows = true;
+  bool moving = false;     ///< rides a moving body, or has moved since it was first drawn
+};
+
+/// One lamp of a pair of headlights, in the world as drawn.
+struct DrawnLamp {
+  Vec3 position{0, 0, 0};
+  Vec3 direction{0, 0, 1};
+  Vec3 color{1, 1, 1};  ///< times its intensity
+  float range = 1;
+  float cosAngle = 0.9f;
 };
 
 struct DrawBatch {
@@ -53,8 +68,17 @@ struct DrawBatch {
 
 class DrawList {
  public:
+  DrawList();
+  ~DrawList();
+  DrawList(const DrawList&) = delete;
+  DrawList& operator=(const DrawList&) = delete;
   /// Gathers the shown meshes, the sunlight and the sky of `world`.
   void gather(const World& world, float interpolation);
+  /// Whether the wheels' skid marks and dust are drawn (both are, unless turned off).
+  void setEffects(bool skidMarks, bool dust) {
+    skidMarks_ = skidMarks;
+    dust_ = dust;
+  }
   /// One batch per mesh used this frame, in the order first seen.
   const std::vector<DrawBatch>& batches() const { return batches_; }
   /// Instances in all batches.
@@ -63,13 +87,28 @@ class DrawList {
   const Sunlight& light() const { return light_; }
   /// Direction the sunlight travels, normalised.
   Vec3 lightDirection() const { return lightDirection_; }
+  /// The lamps of the first kMaxHeadlights shown pairs of headlights.
+  const std::vector<DrawnLamp>& lamps() const { return lamps_; }
+  static constexpr std::size_t kMaxHeadlights = 4;
   /// The scene's sky and fog (the defaults when it has none).
   const SkyLook& sky() const { return sky_; }
   /// The pose cache of this frame (cameras are placed with it too).
   std::unordered_map<const SceneObject*, DrawnPose>& poses() { return poses_; }
   float interpolation() const { return interpolation_; }
+  /// Changes whenever an instance that does not move is added, removed or changed, so a
+  /// picture of the still instances (their shadow) is drawn again only then.
+  uint64_t stillVersion() const { return stillVersion_; }
 
  private:
+  struct Slot;
+  void rebuild(Slot& slot, const MeshRenderer& m);
+
+  std::vector<Slot> slots_;
+  std::vector<DrawnLamp> lamps_;
+  bool skidMarks_ = true, dust_ = true;
+  void gatherTrails(const World& world);
+  DrawBatch& batchNamed(const std::string& mesh);  // the live mesh renderers in the order the world lists them
+  uint64_t stillVersion_ = 1;
   std::vector<DrawBatch> batches_;
   std::unordered_map<std::string, std::size_t> batchIndex_;
   std::unordered_map<const SceneObject*, DrawnPose> poses_;

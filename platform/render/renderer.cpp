@@ -1,5 +1,7 @@
 #include "platform/render/renderer.h"
 
+#include "platform/ui/menu_focus.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -41,18 +43,25 @@ layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iSize;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+uniform mat4 uStillLightViewProj;
+uniform mat4 uMovingLightViewProj;
+uniform float uStillOffset;
+uniform float uMovingOffset;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
-out vec4 vLight;
+out vec4 vStill;
+out vec4 vMoving;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 world = m * vec4(aPos * iSize.xyz, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(m) * (aNormal / iSize.xyz);
   vColor = iColor;
-  vLight = uLightViewProj * world;
+  // Looked up a little off the surface, along its normal: a lit face never meets its own depth.
+  vec3 n = normalize(vNormal);
+  vStill = uStillLightViewProj * vec4(world.xyz + n * uStillOffset, 1.0);
+  vMoving = uMovingLightViewProj * vec4(world.xyz + n * uMovingOffset, 1.0);
   gl_Position = uViewProj * world;
 }
 )";
@@ -60,36 +69,56 @@ void main() {
 constexpr const char* kMeshFS = R"(in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
-in vec4 vLight;
+in vec4 vStill;
+in vec4 vMoving;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform int uShadows;
-uniform sampler2DShadow uShadowMap;
+uniform int uStillOn;
+uniform int uMovingOn;
+uniform sampler2DShadow uStillMap;
+uniform sampler2DShadow uMovingMap;
+// Headlights: up to 8 lamps, each a cone (cosine of its half-angle) reaching `range` metres.
+uniform int uLampCount;
+uniform vec3 uLampPos[8];
+uniform vec3 uLampDir[8];
+uniform vec3 uLampColor[8];
+uniform vec2 uLampCone[8];
 out vec4 fragColor;
-float lit(float diffuse) {
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  // Surfaces the light grazes need more bias to stay clear of their own shadow.
-  p.z -= 0.0003 + 0.0015 * (1.0 - diffuse);
+vec3 lamps(vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 toLamp = uLampPos[i] - vWorld;
+    float d = length(toLamp);
+    vec3 l = toLamp / max(d, 0.001);
+    float cone = smoothstep(uLampCone[i].x, mix(uLampCone[i].x, 1.0, 0.5), dot(-l, uLampDir[i]));
+    float fade = clamp(1.0 - d / uLampCone[i].y, 0.0, 1.0);
+    sum += uLampColor[i] * max(dot(n, l), 0.0) * cone * fade * fade;
+  }
+  return sum;
+}
+float lit(sampler2DShadow map, vec4 light, float diffuse) {
+  vec3 p = light.xyz / light.w * 0.5 + 0.5;
+  // Surfaces the light grazes need a little more bias to stay clear of their own shadow.
+  p.z -= 0.0002 + 0.0008 * (1.0 - diffuse);
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  float s = 0.0;
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2( 0.5, -0.5) * texel, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5,  0.5) * texel, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2( 0.5,  0.5) * texel, p.z));
-  return s * 0.25;
+  // One lookup: the map's linear filter compares the four nearest texels and blends them.
+  return texture(map, p);
 }
 void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, -uLightDir), 0.0);
-  float shadow = (uShadows == 1 && diffuse > 0.0) ? lit(diffuse) : 1.0;
+  float shadow = 1.0;
+  if (diffuse > 0.0) {
+    if (uStillOn == 1) shadow = min(shadow, lit(uStillMap, vStill, diffuse));
+    if (uMovingOn == 1) shadow = min(shadow, lit(uMovingMap, vMoving, diffuse));
+  }
   // A little light from the sky above keeps faces turned from the sun readable.
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  vec3 c = vColor.rgb * (ambient + uLightColor * diffuse * shadow);
+  vec3 c = vColor.rgb * (ambient + uLightColor * diffuse * shadow + lamps(n));
   float fog = smoothstep(uFog.x, uFog.y, length(vWorld - uCameraPos));
   fragColor = vec4(mix(c, uFogColor, fog), 1.0);
 }
@@ -192,6 +221,20 @@ struct FrameTarget {
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+// The shadow maps by quality: pixels along a side of the still world's map and of the map of
+// what moves, and metres either side of their focus each covers.
+struct ShadowQuality {
+  int stillSize, movingSize;
+};
+constexpr ShadowQuality kShadowQualities[] = {{0, 0}, {512, 256}, {1024, 512}, {2048, 1024}};
+constexpr float kStillReach = 64;
+constexpr float kMovingReach = 24;
+// The still map is drawn again when the point it is centred on has moved this share of its reach.
+constexpr float kRecentre = 0.3f;
+// World-space push of a shadow lookup off its surface, in the map's texels: keeps lit floors
+// clear of their own shadow (acne) without the shadow leaving its caster's foot.
+constexpr float kNormalOffsetTexels = 1.5f;
+
 double msSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -212,16 +255,41 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, const Vec3& c, float 
 
 }  // namespace
 
+struct Renderer::View {
+  glm::mat4 view{1}, projection{1};
+  Vec3 position{0, 0, 0};
+  Vec3 forward{0, 0, 1};
+};
+
+// A depth map from the sun over a square round its focus.
+struct ShadowMap {
+  GLuint fbo = 0, texture = 0;
+  int size = 0;
+  float reach = 0;             // metres either side of the focus
+  Vec3 focus{0, 0, 0};
+  Vec3 lightDir{0, 0, 0};      // of its last drawing
+  glm::mat4 lightViewProj{1};
+  uint64_t version = 0;        // the still instances' version it shows
+  bool drawn = false;
+  int casters = 0;             // instances in it at its last drawing
+};
+
 struct Renderer::Impl {
   gl::Program mesh, depth, sky, ui;
+  ShadowMap still, moving;
+  int samples = 0;             // anti-aliasing samples a pixel; 0 or 1: none
+  bool headlights = true;
+  struct Multisample {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  } msaa;
+  GLuint outer = 0;            // the framebuffer bound when the frame began
   std::map<std::string, GpuMesh> meshes;
   std::set<std::string> failedModels;
   GLuint instanceBuffer = 0;
   GLuint emptyVao = 0;
   GLuint uiVao = 0, uiVbo = 0;
   GLuint white = 0;
-  GLuint shadowFbo = 0, shadowMap = 0;
-  int shadowSize = 0;
   FrameTarget mirror;
   std::unique_ptr<Font> regular, bold;
   struct AtlasTexture {
@@ -331,6 +399,180 @@ struct Renderer::Impl {
     return t.texture;
   }
 
+  bool shadowsOn() const { return still.fbo && moving.fbo; }
+
+  // The headlights' lamps for the mesh program (none when they are turned off).
+  void bindLamps() {
+    const auto& all = draws.lamps();
+    const int n = headlights ? static_cast<int>(std::min<std::size_t>(all.size(), 8)) : 0;
+    mesh.set("uLampCount", n);
+    for (int i = 0; i < n; ++i) {
+      const DrawnLamp& l = all[static_cast<std::size_t>(i)];
+      const std::string at = "[" + std::to_string(i) + "]";
+      mesh.set(("uLampPos" + at).c_str(), l.position);
+      mesh.set(("uLampDir" + at).c_str(), l.direction);
+      mesh.set(("uLampColor" + at).c_str(), l.color);
+      mesh.set(("uLampCone" + at).c_str(), Vec2(l.cosAngle, l.range));
+    }
+  }
+  GLuint target() const { return samples > 1 && msaa.fbo ? msaa.fbo : outer; }
+
+  // A view of `cam` as drawn this frame; `shaken` for the main view while the device shakes.
+  View setupFor(const Camera& cam, float aspect, bool shaken, double now) {
+    View v;
+    const DrawnPose pose = viewPose(cam, draws.interpolation(), draws.poses());
+    v.position = pose.position;
+    v.forward = pose.rotation * kForward;
+    if (shaken && now < shakeUntil) {
+      // A few centimetres of jolt that dies away.
+      const float left = static_cast<float>((shakeUntil - now) / shakeLength);
+      const float t = static_cast<float>(now) * 60.0f;
+      v.position += (pose.rotation * Vec3(std::sin(t * 1.7f), std::sin(t * 2.3f + 1.0f), 0)) * (0.08f * left);
+    }
+    v.view = Camera::viewAt(v.position, pose.rotation);
+    v.projection = cam.projection(aspect);
+    return v;
+  }
+
+  // Model bounds: a model reaches as far as its own vertices, times its size.
+  float radiusOf(const DrawBatch& b, const DrawInstance& inst) const {
+    auto it = meshes.find(b.mesh);
+    const float unit = it != meshes.end() ? it->second.radius : 0.87f;
+    return unit * std::max({inst.size.x, inst.size.y, inst.size.z});
+  }
+
+  // Draws every batch's instances packed in `gpu` with the program in use.
+  void drawBatches(const std::vector<std::pair<std::size_t, std::size_t>>& ranges, RenderStats& stats, DebugLog& errors) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.size() * sizeof(GpuInstance)), gpu.data(), GL_STREAM_DRAW);
+    const auto& batches = draws.batches();
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+      const auto [first, count] = ranges[i];
+      if (count == 0) continue;
+      const GpuMesh& m = meshFor(batches[i].mesh, errors);
+      glBindVertexArray(m.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+      const auto base = static_cast<uintptr_t>(first * sizeof(GpuInstance));
+      for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+                              reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+      glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+                            reinterpret_cast<void*>(base + offsetof(GpuInstance, size)));
+      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+                            reinterpret_cast<void*>(base + offsetof(GpuInstance, color)));
+      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+      ++stats.drawCalls;
+      stats.instances += static_cast<int>(count);
+      stats.triangles += m.indexCount / 3 * static_cast<int>(count);
+    }
+    glBindVertexArray(0);
+  }
+
+  // Draws the casters that pass `keep` into `map`, centred on its focus; a map with none
+  // is only cleared once.
+  template <class Keep>
+  void drawShadow(ShadowMap& map, const Vec3& lightDir, RenderStats& stats, Keep keep, DebugLog& errors) {
+    const Vec3 up = std::abs(lightDir.y) > 0.95f ? kForward : kUp;
+    glm::mat4 lightView = glm::lookAt(map.focus - lightDir * 150.0f, map.focus, up);
+    // Whole texels: a moving camera does not make shadow edges crawl.
+    const float texel = 2 * map.reach / static_cast<float>(map.size);
+    glm::vec4 origin = lightView * glm::vec4(0, 0, 0, 1);
+    lightView = glm::translate(glm::mat4(1), Vec3(std::round(origin.x / texel) * texel - origin.x,
+                                                  std::round(origin.y / texel) * texel - origin.y, 0)) *
+                lightView;
+    map.lightViewProj = glm::ortho(-map.reach, map.reach, -map.reach, map.reach, 60.0f, 240.0f) * lightView;
+    const auto planes = frustumPlanes(map.lightViewProj);
+    const auto ranges = packInstances(draws, gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
+      return inst.castShadows && keep(inst) && sphereVisible(planes, inst.center, radiusOf(b, inst));
+    });
+    const bool wasEmpty = map.drawn && map.casters == 0;
+    map.casters = static_cast<int>(gpu.size());
+    map.drawn = true;
+    if (wasEmpty && map.casters == 0) return;
+    ++stats.shadowPasses;
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+    glViewport(0, 0, map.size, map.size);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (map.casters > 0) {
+      // Only the faces turned from the sun go into the map: lit faces do not shadow themselves.
+      glEnable(GL_CULL_FACE);
+      glFrontFace(GL_CCW);
+      glCullFace(GL_FRONT);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(2.0f, 4.0f);
+      depth.use();
+      depth.set("uLightViewProj", map.lightViewProj);
+      drawBatches(ranges, stats, errors);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      glCullFace(GL_BACK);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target());
+  }
+
+  // Binds `map` to texture unit `unit` for the mesh program's uniforms named `name`...
+  void bindShadow(const ShadowMap& map, bool on, int unit, const std::string& name) {
+    mesh.set((name + "On").c_str(), on ? 1 : 0);
+    mesh.set((name + "LightViewProj").c_str(), map.lightViewProj);
+    mesh.set((name + "Offset").c_str(), map.size > 0 ? kNormalOffsetTexels * 2 * map.reach / static_cast<float>(map.size) : 0.0f);
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, on ? map.texture : 0);
+    mesh.set((name + "Map").c_str(), unit);
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  void makeShadowMap(ShadowMap& map, int size, float reach) {
+    map.size = size;
+    map.reach = reach;
+    glGenTextures(1, &map.texture);
+    glBindTexture(GL_TEXTURE_2D, map.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &map.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glDeleteFramebuffers(1, &map.fbo);
+      map.fbo = 0;  // drawn without shadows
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void freeShadowMap(ShadowMap& map) {
+    if (map.fbo) glDeleteFramebuffers(1, &map.fbo);
+    if (map.texture) glDeleteTextures(1, &map.texture);
+  }
+
+  void ensureMultisample(int w, int h) {
+    if (msaa.fbo && msaa.width == w && msaa.height == h) return;
+    if (!msaa.fbo) {
+      glGenFramebuffers(1, &msaa.fbo);
+      glGenRenderbuffers(1, &msaa.color);
+      glGenRenderbuffers(1, &msaa.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) samples = 0;  // drawn without
+    msaa.width = w;
+    msaa.height = h;
+  }
+
   void ensureTarget(FrameTarget& t, int w, int h) {
     if (t.fbo && t.width == w && t.height == h) return;
     if (!t.fbo) {
@@ -386,31 +628,24 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  r.shadowSize = options.shadowMapSize;
-  if (r.shadowSize > 0) {
-    glGenTextures(1, &r.shadowMap);
-    glBindTexture(GL_TEXTURE_2D, r.shadowMap);
-    // Unsigned ints and glDrawBuffers: the forms WebGL 2 takes as well.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, r.shadowSize, r.shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &r.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowMap, 0);
-    const GLenum noColor = GL_NONE;
-    glDrawBuffers(1, &noColor);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      glDeleteFramebuffers(1, &r.shadowFbo);
-      r.shadowFbo = 0;  // drawn without shadows
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const int quality = std::clamp(options.shadowQuality, 0, 3);
+  if (kShadowQualities[quality].stillSize > 0) {
+    r.makeShadowMap(r.still, kShadowQualities[quality].stillSize, kStillReach);
+    r.makeShadowMap(r.moving, kShadowQualities[quality].movingSize, kMovingReach);
   }
+  r.headlights = options.headlights;
+  r.draws.setEffects(options.skidMarks, options.dust);
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  int samples = options.msaaSamples;
+  if (samples == RendererOptions::kAutoSamples) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    const bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                          renderer.find("swrast") != std::string::npos;
+    samples = software ? 0 : 4;
+  }
+  r.samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
   if (GLenum e = glGetError(); e != GL_NO_ERROR)
     throw std::runtime_error("OpenGL error " + std::to_string(e) + " while setting up the renderer");
 }
@@ -430,8 +665,13 @@ Renderer::~Renderer() {
     glDeleteTextures(1, &r.mirror.color);
     glDeleteRenderbuffers(1, &r.mirror.depth);
   }
-  if (r.shadowFbo) glDeleteFramebuffers(1, &r.shadowFbo);
-  if (r.shadowMap) glDeleteTextures(1, &r.shadowMap);
+  r.freeShadowMap(r.still);
+  r.freeShadowMap(r.moving);
+  if (r.msaa.fbo) {
+    glDeleteFramebuffers(1, &r.msaa.fbo);
+    glDeleteRenderbuffers(1, &r.msaa.color);
+    glDeleteRenderbuffers(1, &r.msaa.depth);
+  }
   glDeleteTextures(1, &r.white);
   glDeleteBuffers(1, &r.instanceBuffer);
   glDeleteBuffers(1, &r.uiVbo);
@@ -447,12 +687,6 @@ void Renderer::setSize(int width, int height) {
 void Renderer::shake(float seconds) { impl_->shakeSeconds = std::max(impl_->shakeSeconds, seconds); }
 
 namespace {
-
-struct ViewSetup {
-  glm::mat4 view{1}, projection{1};
-  Vec3 position{0, 0, 0};
-  Vec3 forward{0, 0, 1};
-};
 
 // Fills `gpu` with the instances that pass `keep`, batch after batch; returns where each batch starts.
 template <class Keep>
@@ -481,207 +715,179 @@ std::vector<std::pair<std::size_t, std::size_t>> packInstances(const DrawList& d
   return ranges;
 }
 
+using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+
 }  // namespace
 
+// What one frame's stages share: read from the world by the gather, used by the passes after it.
+struct Renderer::Frame {
+  World& world;
+  float interpolation;
+  DebugLog& errors;
+  double now = 0;
+  std::vector<Camera*> views;       // the player's views in drawing order
+  const Camera* rear = nullptr;     // the rear view, when its frame is shown
+  const UiElement* mirrorFrame = nullptr;
+  bool shadows = false;
+  bool mirrorDrawn = false;
+  std::chrono::steady_clock::time_point drawStart;
+};
+
 void Renderer::snapshot(World& world, float interpolation) {
-  Impl& r = *impl_;
   const auto started = std::chrono::steady_clock::now();
   stats_ = RenderStats();
-  DebugLog* log = world.services().log;
   DebugLog quiet;
-  DebugLog& errors = log ? *log : quiet;
+  Frame f{world, interpolation, world.services().log ? *world.services().log : quiet};
+  gatherStage(f);
+  stats_.gatherMs = msSince(started);
+  f.drawStart = std::chrono::steady_clock::now();
+  beginTarget();
+  shadowStage(f);
+  mirrorStage(f);
+  viewStage(f);
+  uiStage(f);
+  endTarget();
+  if (finish_) glFinish();
+  stats_.drawMs = msSince(f.drawStart);
+}
 
-  r.draws.gather(world, interpolation);
-  layout_.compute(world, {static_cast<float>(width_), static_cast<float>(height_)});
-
-  const double now = world.time().unscaledTime;
+// Gather: the shown meshes, the layout, the cameras and the rear-view frame.
+void Renderer::gatherStage(Frame& f) {
+  Impl& r = *impl_;
+  r.draws.gather(f.world, f.interpolation);
+  layout_.compute(f.world, {static_cast<float>(width_), static_cast<float>(height_)});
+  f.now = f.world.time().unscaledTime;
   if (r.shakeSeconds > 0) {
-    r.shakeUntil = now + r.shakeSeconds;
+    r.shakeUntil = f.now + r.shakeSeconds;
     r.shakeLength = r.shakeSeconds;
     r.shakeSeconds = 0;
   }
-
-  // Cameras: the player's views in drawing order, and the rear view when its frame is shown.
-  const std::vector<Camera*> views = Camera::views(world);
-  const Camera* rear = Camera::rearView(world);
-  const UiElement* mirrorFrame = nullptr;
+  f.views = Camera::views(f.world);
+  f.rear = Camera::rearView(f.world);
   for (const UiElement& e : layout_.elements())
     if (e.object->get<MirrorFrame>()) {
-      mirrorFrame = &e;
+      f.mirrorFrame = &e;
       break;
     }
+  f.shadows = r.draws.light().shadows && r.shadowsOn() && !f.views.empty();
+}
 
-  auto setupFor = [&](const Camera& cam, float aspect, bool shaken) {
-    ViewSetup v;
-    const DrawnPose pose = viewPose(cam, interpolation, r.draws.poses());
-    v.position = pose.position;
-    v.forward = pose.rotation * kForward;
-    if (shaken && now < r.shakeUntil) {
-      // A few centimetres of jolt that dies away.
-      const float left = static_cast<float>((r.shakeUntil - now) / r.shakeLength);
-      const float t = static_cast<float>(now) * 60.0f;
-      v.position += (pose.rotation * Vec3(std::sin(t * 1.7f), std::sin(t * 2.3f + 1.0f), 0)) * (0.08f * left);
-    }
-    v.view = Camera::viewAt(v.position, pose.rotation);
-    v.projection = cam.projection(aspect);
-    return v;
-  };
-
-  // Shadows: one map around where the player looks.
-  const Sunlight& sun = r.draws.light();
+// Shadows: the still world's map, drawn again only when it changed or the view went far; and a
+// small map of what moves near the view, drawn each frame there is something moving in it.
+void Renderer::shadowStage(Frame& f) {
+  Impl& r = *impl_;
+  if (!f.shadows) return;
+  const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  const View main = r.setupFor(*f.views.back(), aspect, false, f.now);
   const Vec3 lightDir = r.draws.lightDirection();
-  glm::mat4 lightViewProj(1);
-  bool shadows = sun.shadows && r.shadowFbo && !views.empty();
-  const double gatherDone = msSince(started);
-  auto drawStart = std::chrono::steady_clock::now();
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-
-  // Draws every batch's instances packed in r.gpu with the program in use.
-  auto drawBatches = [&](const std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
-    glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.gpu.size() * sizeof(GpuInstance)), r.gpu.data(),
-                 GL_STREAM_DRAW);
-    const auto& batches = r.draws.batches();
-    for (std::size_t i = 0; i < batches.size(); ++i) {
-      const auto [first, count] = ranges[i];
-      if (count == 0) continue;
-      const GpuMesh& m = r.meshFor(batches[i].mesh, errors);
-      glBindVertexArray(m.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
-      const auto base = static_cast<uintptr_t>(first * sizeof(GpuInstance));
-      for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
-                              reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
-      glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
-                            reinterpret_cast<void*>(base + offsetof(GpuInstance, size)));
-      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
-                            reinterpret_cast<void*>(base + offsetof(GpuInstance, color)));
-      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
-      ++stats_.drawCalls;
-      stats_.instances += static_cast<int>(count);
-      stats_.triangles += m.indexCount / 3 * static_cast<int>(count);
-    }
-    glBindVertexArray(0);
-  };
-
-  // Model bounds: a model reaches as far as its own vertices, times its size.
-  auto radiusOf = [&](const DrawBatch& b, const DrawInstance& inst) {
-    auto it = r.meshes.find(b.mesh);
-    const float unit = it != r.meshes.end() ? it->second.radius : 0.87f;
-    return unit * std::max({inst.size.x, inst.size.y, inst.size.z});
-  };
-
-  if (shadows) {
-    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-    const ViewSetup main = setupFor(*views.back(), aspect, false);
-    constexpr float kReach = 45;  // metres around the focus that get shadows
-    Vec3 focus = main.position + main.forward * (kReach * 0.6f);
-    const Vec3 up = std::abs(lightDir.y) > 0.95f ? kForward : kUp;
-    glm::mat4 lightView = glm::lookAt(focus - lightDir * 150.0f, focus, up);
-    // Whole texels: a moving camera does not make shadow edges crawl.
-    const float texel = 2 * kReach / static_cast<float>(r.shadowSize);
-    glm::vec4 origin = lightView * glm::vec4(0, 0, 0, 1);
-    lightView = glm::translate(glm::mat4(1), Vec3(std::round(origin.x / texel) * texel - origin.x,
-                                                  std::round(origin.y / texel) * texel - origin.y, 0)) *
-                lightView;
-    lightViewProj = glm::ortho(-kReach, kReach, -kReach, kReach, 60.0f, 240.0f) * lightView;
-    const auto planes = frustumPlanes(lightViewProj);
-    const auto ranges = packInstances(r.draws, r.gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
-      return inst.castShadows && sphereVisible(planes, inst.center, radiusOf(b, inst));
-    });
-    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-    glViewport(0, 0, r.shadowSize, r.shadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    // Only the faces turned from the sun go into the map: lit faces do not shadow themselves.
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glCullFace(GL_FRONT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    r.depth.use();
-    r.depth.set("uLightViewProj", lightViewProj);
-    drawBatches(ranges);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glCullFace(GL_BACK);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  ShadowMap& still = r.still;
+  const Vec3 stillFocus = main.position + main.forward * (still.reach * 0.5f);
+  if (!still.drawn || still.version != r.draws.stillVersion() || still.lightDir != lightDir ||
+      glm::length(stillFocus - still.focus) > still.reach * kRecentre) {
+    still.focus = stillFocus;
+    r.drawShadow(still, lightDir, stats_, [](const DrawInstance& inst) { return !inst.moving; }, f.errors);
+    still.version = r.draws.stillVersion();
+    still.lightDir = lightDir;
   }
+  ShadowMap& moving = r.moving;
+  moving.focus = main.position + main.forward * (moving.reach * 0.6f);
+  r.drawShadow(moving, lightDir, stats_, [](const DrawInstance& inst) { return inst.moving; }, f.errors);
+}
 
-  const SkyLook& sky = r.draws.sky();
-  auto drawView = [&](const ViewSetup& v, int x, int y, int w, int h) {
-    glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    const glm::mat4 viewProj = v.projection * v.view;
-    // Sky first, behind everything.
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    r.sky.use();
-    r.sky.set("uInvViewProj", glm::inverse(viewProj));
-    r.sky.set("uTop", rgb(sky.top));
-    r.sky.set("uHorizon", rgb(sky.horizon));
-    r.sky.set("uGround", rgb(sky.ground));
-    glBindVertexArray(r.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-    glDepthMask(GL_TRUE);
+// Mirror: the rear view first, into its own picture, so the UI can place it in its frame.
+void Renderer::mirrorStage(Frame& f) {
+  Impl& r = *impl_;
+  if (!f.rear || !f.mirrorFrame || f.mirrorFrame->rect.w < 1 || f.mirrorFrame->rect.h < 1) return;
+  const int w = static_cast<int>(std::lround(f.mirrorFrame->rect.w));
+  const int h = static_cast<int>(std::lround(f.mirrorFrame->rect.h));
+  r.ensureTarget(r.mirror, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, r.mirror.fbo);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  drawView(f, r.setupFor(*f.rear, static_cast<float>(w) / static_cast<float>(h), false, f.now), 0, 0,
+           w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, r.target());
+  f.mirrorDrawn = true;
+}
 
-    const auto planes = frustumPlanes(viewProj);
-    const auto ranges = packInstances(r.draws, r.gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
-      return sphereVisible(planes, inst.center, radiusOf(b, inst));
-    });
-    // The view mirrors z (camera.cpp), so outward faces wind clockwise on screen.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    r.mesh.use();
-    r.mesh.set("uViewProj", viewProj);
-    r.mesh.set("uLightViewProj", lightViewProj);
-    r.mesh.set("uLightDir", lightDir);
-    r.mesh.set("uLightColor", rgb(sun.color) * sun.intensity);
-    r.mesh.set("uAmbient", rgb(sun.ambient));
-    r.mesh.set("uCameraPos", v.position);
-    r.mesh.set("uFogColor", rgb(sky.horizon));
-    r.mesh.set("uFog", Vec2(sky.fogStart, sky.fogEnd));
-    r.mesh.set("uShadows", shadows ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadows ? r.shadowMap : 0);
-    r.mesh.set("uShadowMap", 0);
-    drawBatches(ranges);
-    glDisable(GL_SCISSOR_TEST);
-  };
-
-  // The rear view first, into its own picture, so the UI can place it in the mirror frame.
-  bool mirrorDrawn = false;
-  if (rear && mirrorFrame && mirrorFrame->rect.w >= 1 && mirrorFrame->rect.h >= 1) {
-    const int w = static_cast<int>(std::lround(mirrorFrame->rect.w)), h = static_cast<int>(std::lround(mirrorFrame->rect.h));
-    r.ensureTarget(r.mirror, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, r.mirror.fbo);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    drawView(setupFor(*rear, static_cast<float>(w) / static_cast<float>(h), false), 0, 0, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    mirrorDrawn = true;
-  }
-
+// Views: each camera into its viewport.
+void Renderer::viewStage(Frame& f) {
+  Impl& r = *impl_;
   glViewport(0, 0, width_, height_);
   // Without a camera (menus) the UI stands on a plain backdrop.
   glClearColor(0.07f, 0.09f, 0.12f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (const Camera* cam : views) {
+  for (const Camera* cam : f.views) {
     const int x = static_cast<int>(std::lround(cam->viewport.x * static_cast<float>(width_)));
     const int w = std::max(1, static_cast<int>(std::lround(cam->viewport.width * static_cast<float>(width_))));
     const int h = std::max(1, static_cast<int>(std::lround(cam->viewport.height * static_cast<float>(height_))));
     // Viewports are given from the top; GL counts from the bottom.
     const int y = height_ - static_cast<int>(std::lround(cam->viewport.y * static_cast<float>(height_))) - h;
-    drawView(setupFor(*cam, static_cast<float>(w) / static_cast<float>(h), cam == views.back()), x, y, w, h);
+    drawView(f, r.setupFor(*cam, static_cast<float>(w) / static_cast<float>(h), cam == f.views.back(), f.now),
+             x, y, w, h);
   }
+}
 
-  // ---- UI --------------------------------------------------------------------------------
+void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
+  Impl& r = *impl_;
+  const SkyLook& sky = r.draws.sky();
+  const Sunlight& sun = r.draws.light();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glViewport(x, y, w, h);
+  glScissor(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  const glm::mat4 viewProj = v.projection * v.view;
+  // Sky first, behind everything.
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  r.sky.use();
+  r.sky.set("uInvViewProj", glm::inverse(viewProj));
+  r.sky.set("uTop", rgb(sky.top));
+  r.sky.set("uHorizon", rgb(sky.horizon));
+  r.sky.set("uGround", rgb(sky.ground));
+  glBindVertexArray(r.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+
+  const auto planes = frustumPlanes(viewProj);
+  const Ranges ranges = packInstances(r.draws, r.gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
+    return sphereVisible(planes, inst.center, r.radiusOf(b, inst));
+  });
+  // Near ones first: what they hide fails the depth test before it is shaded.
+  for (const auto& [first, count] : ranges) {
+    auto begin = r.gpu.begin() + static_cast<std::ptrdiff_t>(first);
+    std::sort(begin, begin + static_cast<std::ptrdiff_t>(count), [&](const GpuInstance& a, const GpuInstance& b) {
+      const Vec3 pa(a.transform[12], a.transform[13], a.transform[14]), pb(b.transform[12], b.transform[13], b.transform[14]);
+      return glm::dot(pa - v.position, pa - v.position) < glm::dot(pb - v.position, pb - v.position);
+    });
+  }
+  // The view mirrors z (camera.cpp), so outward faces wind clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  r.mesh.use();
+  r.mesh.set("uViewProj", viewProj);
+  r.mesh.set("uLightDir", r.draws.lightDirection());
+  r.mesh.set("uLightColor", rgb(sun.color) * sun.intensity);
+  r.mesh.set("uAmbient", rgb(sun.ambient));
+  r.mesh.set("uCameraPos", v.position);
+  r.mesh.set("uFogColor", rgb(sky.horizon));
+  r.mesh.set("uFog", Vec2(sky.fogStart, sky.fogEnd));
+  r.bindLamps();
+  r.bindShadow(r.still, f.shadows, 0, "uStill");
+  r.bindShadow(r.moving, f.shadows && r.moving.casters > 0, 1, "uMoving");
+  r.drawBatches(ranges, stats_, f.errors);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+// UI: panels, images, the mirror's picture and text, on top of everything.
+void Renderer::uiStage(Frame& f) {
+  Impl& r = *impl_;
   r.uiVerts.clear();
   r.uiDraws.clear();
   auto quad = [&](const ScreenRect& q, float u0, float v0, float u1, float v1, const Color& c, GLuint tex, bool coverage) {
@@ -694,6 +900,8 @@ void Renderer::snapshot(World& world, float interpolation) {
     r.uiDraws.back().count += 6;
   };
   const SceneObject* hovered = hovered_.get();
+  // The keyboard's and game controller's focus in a menu shows as a hover with a bright frame.
+  const SceneObject* focused = MenuFocus::focused(f.world);
   for (const UiElement& e : layout_.elements()) {
     if (e.panel) {
       Color c = e.panel->color;
@@ -703,15 +911,24 @@ void Renderer::snapshot(World& world, float interpolation) {
           c = {lerp(c.r, grey, 0.6f) * 0.7f, lerp(c.g, grey, 0.6f) * 0.7f, lerp(c.b, grey, 0.6f) * 0.7f, c.a * 0.7f};
         } else if (e.button->isHeld()) {
           c = {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
-        } else if (e.object == hovered) {
+        } else if (e.object == hovered || e.object == focused) {
           c = {lerp(c.r, 1, 0.22f), lerp(c.g, 1, 0.22f), lerp(c.b, 1, 0.22f), c.a};
         }
       }
       quad(e.rect, 0, 0, 1, 1, c, r.white, false);
+      if (e.object == focused) {
+        const float t = std::max(2.0f, std::round(4 * layout_.scale()));
+        const Color ring{1, 0.86f, 0.3f, 1};
+        const ScreenRect& q = e.rect;
+        quad({q.x - t, q.y - t, q.w + 2 * t, t}, 0, 0, 1, 1, ring, r.white, false);
+        quad({q.x - t, q.y + q.h, q.w + 2 * t, t}, 0, 0, 1, 1, ring, r.white, false);
+        quad({q.x - t, q.y, t, q.h}, 0, 0, 1, 1, ring, r.white, false);
+        quad({q.x + q.w, q.y, t, q.h}, 0, 0, 1, 1, ring, r.white, false);
+      }
       if (!e.panel->image.empty())
-        if (GLuint tex = r.imageFor(e.panel->image, errors)) quad(e.rect, 0, 0, 1, 1, Color{1, 1, 1, c.a}, tex, false);
+        if (GLuint tex = r.imageFor(e.panel->image, f.errors)) quad(e.rect, 0, 0, 1, 1, Color{1, 1, 1, c.a}, tex, false);
     }
-    if (mirrorDrawn && &e == mirrorFrame) {
+    if (f.mirrorDrawn && &e == f.mirrorFrame) {
       // A picture drawn by GL is bottom-up.
       const float inset = std::round(3 * layout_.scale());
       const ScreenRect inner{e.rect.x + inset, e.rect.y + inset, e.rect.w - 2 * inset, e.rect.h - 2 * inset};
@@ -730,32 +947,48 @@ void Renderer::snapshot(World& world, float interpolation) {
         quad(g.rect, g.u0, g.v0, g.u1, g.v1, ink, tex, true);
     }
   }
-  if (!r.uiDraws.empty()) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    r.ui.use();
-    r.ui.set("uScreen", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
-    r.ui.set("uTexture", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(r.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.uiVerts.size() * sizeof(UiVertex)), r.uiVerts.data(),
-                 GL_STREAM_DRAW);
-    for (const UiDraw& d : r.uiDraws) {
-      glBindTexture(GL_TEXTURE_2D, d.texture);
-      r.ui.set("uCoverage", d.coverage ? 1 : 0);
-      glDrawArrays(GL_TRIANGLES, d.first, d.count);
-      ++stats_.drawCalls;
-    }
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+  if (r.uiDraws.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  r.ui.use();
+  r.ui.set("uScreen", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+  r.ui.set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(r.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, r.uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.uiVerts.size() * sizeof(UiVertex)), r.uiVerts.data(),
+               GL_STREAM_DRAW);
+  for (const UiDraw& d : r.uiDraws) {
+    glBindTexture(GL_TEXTURE_2D, d.texture);
+    r.ui.set("uCoverage", d.coverage ? 1 : 0);
+    glDrawArrays(GL_TRIANGLES, d.first, d.count);
+    ++stats_.drawCalls;
   }
-  if (finish_) glFinish();
-  stats_.gatherMs = gatherDone;
-  stats_.drawMs = msSince(drawStart);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+// With anti-aliasing the frame is drawn into a multisampled picture, resolved into the
+// framebuffer that was bound when the frame began.
+void Renderer::beginTarget() {
+  Impl& r = *impl_;
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  r.outer = static_cast<GLuint>(bound);
+  if (r.samples > 1) r.ensureMultisample(width_, height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, r.target());
+}
+
+void Renderer::endTarget() {
+  Impl& r = *impl_;
+  if (r.target() == r.outer) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msaa.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.outer);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, r.outer);
 }
 
 std::vector<uint8_t> Renderer::readPixels() const {

@@ -1,6 +1,7 @@
 // The desktop renderer: draws a finished frame of the world with OpenGL 3.3 core. At the
 // render-snapshot step it gathers the shown meshes (drawn between physics steps), casts the
-// sun's shadows, and draws each camera's view (sky, lit meshes, fog) into its viewport,
+// sun's shadows (the still world's into a cached map, what moves into a small one each
+// frame), and draws each camera's view (sky, lit meshes, headlights, fog) into its viewport,
 // a rear-view camera into the shown mirror frame (MirrorFrame), then the UI on
 // top (panels, images, button states, text baked at its exact pixel size). Meshes are drawn
 // instanced, one draw call per mesh and pass. Needs a current OpenGL context for its whole life.
@@ -19,7 +20,16 @@ namespace md {
 struct RendererOptions {
   std::string dataDir;  ///< folder holding models/ and images/
   std::string fontDir = "/usr/share/fonts/truetype/dejavu";  ///< DejaVuSans.ttf and DejaVuSans-Bold.ttf
-  int shadowMapSize = 2048;  ///< pixels along each side; 0: no shadows
+  /// Shadows: 0 none, 1 low, 2 medium, 3 high (the maps' resolutions, docs/rendering.md).
+  int shadowQuality = 3;
+  /// Anti-aliasing samples a pixel (multisampling); 0 or 1: none. Capped by the driver's most.
+  /// kAutoSamples: 4 on a graphics card, none on a software renderer (Mesa's llvmpipe), where
+  /// every sample is paid for on the CPU.
+  int msaaSamples = 0;
+  static constexpr int kAutoSamples = -1;
+  bool headlights = true;  ///< vehicles' Headlights light what is ahead of them
+  bool skidMarks = true;   ///< wheels' WheelTrail marks are drawn
+  bool dust = true;        ///< wheels' WheelTrail dust is drawn
 };
 
 /// What the last frame cost.
@@ -27,7 +37,8 @@ struct RenderStats {
   int drawCalls = 0;
   int instances = 0;     ///< meshes drawn (each camera counted)
   int triangles = 0;
-  double gatherMs = 0;   ///< CPU: reading the world, layout, culling
+  int shadowPasses = 0;  ///< shadow maps drawn this frame (the still world's is drawn again only when it changed)
+  double gatherMs = 0;   ///< CPU: reading the world and the layout
   double drawMs = 0;     ///< CPU: issuing GL calls, up to glFinish when asked
 };
 
@@ -59,6 +70,18 @@ class Renderer : public RenderSystem {
 
  private:
   struct Impl;
+  struct Frame;
+  struct View;
+  // The stages of a frame, in their order.
+  void gatherStage(Frame& f);
+  void shadowStage(Frame& f);
+  void mirrorStage(Frame& f);
+  void viewStage(Frame& f);
+  void uiStage(Frame& f);
+  void drawView(Frame& f, const View& v, int x, int y, int w, int h);
+  void beginTarget();
+  void endTarget();
+
   std::unique_ptr<Impl> impl_;
   UiLayout layout_;
   RenderStats stats_;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/audio.h"
 #include "platform/core/fault.h"
 #include "platform/core/input_file.h"
 #include "platform/core/world.h"
@@ -92,6 +93,8 @@ bool Button::press() {
     bool& flag;
     ~Done() { flag = false; }
   } done{pressing_};
+  // A control that does something answers with a click; held pedals (no actions) stay quiet.
+  if (!actions.empty()) world().services().audio->startClip("click");
   run(actions, "press");
   return true;
 }

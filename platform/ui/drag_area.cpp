@@ -5,6 +5,7 @@
 #include "platform/core/fault.h"
 #include "platform/core/input_state.h"
 #include "platform/core/world.h"
+#include "platform/core/player_settings.h"
 
 namespace md {
 
@@ -51,8 +52,14 @@ void DragArea::onDrag(const DragEvent& event) {
   SceneObject& target = binding.target.require();
   Component* c = target.get(*binding.type);
   if (!c) throw Fault("object '" + target.path() + "' no longer carries " + binding.type->name());
+  // The player's drag sensitivity and inversion apply to every drag the area hands on.
+  DragEvent scaled = event;
+  if (const PlayerSettings* p = world().services().playerSettings) {
+    const float k = p->number("camera.dragSensitivity") * (p->flag("camera.invertDrag") ? -1.0f : 1.0f);
+    scaled.delta = {event.delta.x * k, event.delta.y * k};
+  }
   // The bound component's own faults carry its own name.
-  world().guarded(*c, binding.op->name.c_str(), [&] { binding.op->call(*c, event); });
+  world().guarded(*c, binding.op->name.c_str(), [&] { binding.op->call(*c, scaled); });
 }
 
 }  // namespace md

@@ -20,7 +20,7 @@ void KeyShortcut::describe(TypeBuilder<KeyShortcut>& t) {
 
 void KeyShortcut::onUpdate() {
   InputState& input = world().input();
-  if (!input.pressed(key)) return;
+  if (!input.pressed(key) || input.capturing()) return;
   Button* button = object().get<Button>();
   if (!button) throw Fault("object '" + object().path() + "' carries no Button");
   // Only a press that can act takes the key, and two controls on one key (pause and resume

@@ -37,6 +37,7 @@ struct UiElement {
   const Panel* panel = nullptr;
   const Text* text = nullptr;
   const Button* button = nullptr;
+  int layer = 0;  ///< drawing layer (UIRect::layer summed down the tree)
 };
 
 class UiLayout {
@@ -49,7 +50,7 @@ class UiLayout {
   /// Reference pixels to window pixels.
   float scale() const { return scale_; }
   Vec2 size() const { return size_; }
-  /// Elements in drawing order (the last one is on top).
+  /// Elements in drawing order (the last one is on top): by layer, then in the objects' order.
   const std::vector<UiElement>& elements() const { return elements_; }
   /// The element of `object`, or null when it is not laid out.
   const UiElement* find(const SceneObject* object) const;
@@ -59,8 +60,9 @@ class UiLayout {
   SceneObject* hit(Vec2 point) const;
 
  private:
-  void place(SceneObject& object, const ScreenRect& parent);
+  void place(SceneObject& object, const ScreenRect& parent, int layer);
   std::vector<UiElement> elements_;
+  std::vector<SceneObject*> roots_;  // scratch: the top-level objects holding UI, in creation order
   Vec2 size_{0, 0};
   float scale_ = 1;
 };

@@ -4,6 +4,8 @@
 // window's top-left corner. The layout itself is computed by UiLayout (platform/ui/layout.h).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/registry.h"
@@ -21,6 +23,11 @@ class UIRect : public Component {
   Vec2 size{160, 48};       ///< width and height, reference pixels
   bool stretch = false;     ///< fills the parent's rectangle; anchor, pivot, position and size unused
   bool blocksPointer = true;  ///< a Panel or Button here takes presses (and hides what lies below)
+  bool onTop = false;         ///< a top-level object drawn over every other, whenever it was made
+  /// Raises this object and what lies below it by this many drawing layers over its parent's:
+  /// higher layers are drawn over lower ones and take presses first, whatever the order of
+  /// the objects (a vehicle's controls made after the pause panel stay under it).
+  int32_t layer = 0;
 };
 
 }  // namespace md

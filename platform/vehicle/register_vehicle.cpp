@@ -1,4 +1,5 @@
 #include "platform/core/registry.h"
+#include "platform/vehicle/crash_sound.h"
 #include "platform/vehicle/player_vehicle.h"
 #include "platform/vehicle/vehicle.h"
 #include "platform/vehicle/vehicle_ai.h"
@@ -9,6 +10,7 @@ namespace md {
 
 void registerVehicleTypes(TypeRegistry& registry) {
   registry.add<Vehicle>("Vehicle");
+  registry.add<CrashSound>("CrashSound");
   registry.add<VehicleWheel>("VehicleWheel");
   registry.add<VehicleInput>("VehicleInput");
   registry.add<VehicleAI>("VehicleAI");

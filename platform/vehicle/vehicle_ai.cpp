@@ -42,6 +42,11 @@ constexpr float kStuckSpeed = 1.0f;
 constexpr float kHoldDistance = 6.0f;
 constexpr float kWantsToMove = 2.0f;
 constexpr float kShiftSpeed = 1.0f;
+// Wall whiskers are cast every physics step within this distance of the target (metres),
+// every second step within the next, and every fourth beyond it: a car far from the player it
+// chases changes little between steps. A car driving a path casts them every step.
+constexpr float kWhiskersEveryStep = 40;
+constexpr float kWhiskersEverySecondStep = 120;
 // A route round walls is planned again this often (seconds).
 constexpr float kReplan = 0.5f;
 
@@ -116,6 +121,8 @@ void VehicleAI::onEnable() {
   stuck_ = backOff_ = 0;
   route_.clear();
   sees_.clear();
+  whiskerFree_[0] = whiskerFree_[1] = whiskerFree_[2] = 1;
+  whiskerWait_ = 0;
 }
 
 void VehicleAI::onDisable() {
@@ -271,7 +278,7 @@ bool VehicleAI::route(const Vec3& goal, const btCollisionObject* goalBody, Aim& 
   return true;
 }
 
-float VehicleAI::avoidWalls(float& steer, float desired, const btCollisionObject* allowed) const {
+void VehicleAI::castWhiskers(float reach, const btCollisionObject* allowed) {
   const SceneObject& o = object();
   const Vehicle& v = *o.get<Vehicle>();
   const btRigidBody* self = physics_->bulletBody(*v.body());
@@ -279,10 +286,10 @@ float VehicleAI::avoidWalls(float& steer, float desired, const btCollisionObject
   btVector3 lo, hi;
   self->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
   const float nose = static_cast<float>(hi.z());
-  const float reach = kLookBase + std::abs(v.forwardSpeed()) * kLookPerSpeed;
   const Quat rot = o.rotation();
   const Vec3 from = o.position() + rot * Vec3(0, kBumper, 0);
-  float free[3] = {1, 1, 1};  // left, ahead, right: share of the reach that is clear
+  float* free = whiskerFree_;
+  free[0] = free[1] = free[2] = 1;
   for (int side = -1; side <= 1; ++side) {
     const Vec3 dir = rot * (axisAngle(kWhiskerAngle * static_cast<float>(side), kUp) * kForward);
     const float length = nose + reach;
@@ -291,6 +298,19 @@ float VehicleAI::avoidWalls(float& steer, float desired, const btCollisionObject
     if (hit.object == allowed || !hit.object->isStaticOrKinematicObject()) continue;
     if (hit.normal.y() > kWallNormalUp) continue;  // a slope to drive up
     free[side + 1] = clamp((static_cast<float>(hit.fraction) * length - nose) / reach, 0, 1);
+  }
+}
+
+float VehicleAI::avoidWalls(float& steer, float desired, const btCollisionObject* allowed, float targetDistance) {
+  const SceneObject& o = object();
+  const Vehicle& v = *o.get<Vehicle>();
+  const float reach = kLookBase + std::abs(v.forwardSpeed()) * kLookPerSpeed;
+  float* free = whiskerFree_;
+  if (whiskerWait_ > 0) {
+    --whiskerWait_;
+  } else {
+    whiskerWait_ = targetDistance <= kWhiskersEveryStep ? 0 : targetDistance <= kWhiskersEverySecondStep ? 1 : 3;
+    castWhiskers(reach, allowed);
   }
   // Turn away from the nearer wall; a wall dead ahead turns the car towards the freer side.
   steer += (1 - free[0]) * 1.2f - (1 - free[2]) * 1.2f;
@@ -326,7 +346,9 @@ void VehicleAI::stepAction(float dt) {
   Aim aim;
   bool driving = false;
   const btCollisionObject* allowed = nullptr;
+  float targetDistance = 0;  // no target (a path, the machine driver): every step
   if (SceneObject* tgt = currentTarget()) {
+    targetDistance = glm::length(tgt->position() - object().position());
     if (RigidBody* tb = bodyOf(*tgt)) allowed = physics_->bulletBody(*tb);
     // A target that got away is given up: it stands until the target comes near again.
     const bool lost = giveUpDistance > 0 && glm::length(tgt->position() - object().position()) > giveUpDistance;
@@ -355,7 +377,7 @@ void VehicleAI::stepAction(float dt) {
   // What it would like to do, walls aside: creeping up to a wall that blocks the way is
   // being stuck too.
   const bool wantsToMove = desired > kWantsToMove;
-  desired = avoidWalls(steer, desired, allowed);
+  desired = avoidWalls(steer, desired, allowed, targetDistance);
 
   DriveControls c;
   bool reversing = false;

@@ -69,7 +69,8 @@ class VehicleAI : public Component, public StepAction {
   bool pursue(SceneObject& tgt, Aim& aim);
   bool followPath(Aim& aim);
   bool route(const Vec3& goal, const btCollisionObject* goalBody, Aim& aim);
-  float avoidWalls(float& steer, float desired, const btCollisionObject* allowed) const;
+  void castWhiskers(float reach, const btCollisionObject* allowed);
+  float avoidWalls(float& steer, float desired, const btCollisionObject* allowed, float targetDistance);
 
   PhysicsWorld* physics_ = nullptr;
   OwnBodies own_;  // this car's own bodies, which its rays see past
@@ -84,6 +85,10 @@ class VehicleAI : public Component, public StepAction {
   std::vector<std::vector<bool>> sees_;
   std::vector<int> route_;
   float routeAge_ = 0;
+  // The wall whiskers' last reading (share of the reach clear: left, ahead, right) and the
+  // steps until they are cast again; a car far from its target casts them less often.
+  float whiskerFree_[3] = {1, 1, 1};
+  int whiskerWait_ = 0;
 };
 
 }  // namespace md

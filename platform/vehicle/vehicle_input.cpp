@@ -1,5 +1,7 @@
 #include "platform/vehicle/vehicle_input.h"
 
+#include <algorithm>
+
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
@@ -8,8 +10,8 @@
 namespace md {
 
 void VehicleInput::describe(TypeBuilder<VehicleInput>& t) {
-  t.about("The player's hands on the Vehicle of its object: keys W/S/A/D, arrows, Space and R, and the "
-          "on-screen driving controls, read every frame.");
+  t.about("The player's hands on the Vehicle of its object: keys W/S/A/D, arrows, Space and R (as the player "
+          "bound them), a game controller's triggers and stick, and the on-screen driving controls, read every frame.");
   t.field("accelerator", &VehicleInput::accelerator).doc("name of the on-screen Button that acts as W (\"\": none)");
   t.field("brake", &VehicleInput::brake).doc("name of the on-screen Button that acts as S: brake, then reverse");
   t.field("left", &VehicleInput::left).doc("name of the on-screen Button that acts as A: steer left");
@@ -35,9 +37,10 @@ void VehicleInput::onBeforePhysics() {
   const bool toLeft = key("A", "Left") || held(left);
   const bool toRight = key("D", "Right") || held(right);
   DriveControls c;
-  c.throttle = throttle ? 1.0f : 0.0f;
-  c.brake = braking ? 1.0f : 0.0f;
-  c.steer = (toRight ? 1.0f : 0.0f) - (toLeft ? 1.0f : 0.0f);
+  // A game controller's triggers and stick add their analog amounts to the keys'.
+  c.throttle = std::max(throttle ? 1.0f : 0.0f, std::clamp(in.axisValue("throttle"), 0.0f, 1.0f));
+  c.brake = std::max(braking ? 1.0f : 0.0f, std::clamp(in.axisValue("brake"), 0.0f, 1.0f));
+  c.steer = std::clamp((toRight ? 1.0f : 0.0f) - (toLeft ? 1.0f : 0.0f) + in.axisValue("steer"), -1.0f, 1.0f);
   c.handbrake = in.held("Space") || held(handbrake);
   vehicle->setControls(c);
 

@@ -9,25 +9,41 @@ namespace md {
 
 namespace {
 
+// Bullet's default ray test against a convex shape is off by centimetres on a large box (a
+// ground of a few hundred metres), which shakes a car standing on it; GJK is exact there.
+// On smaller convex shapes the default test's error is far below a millimetre, and on a
+// triangle mesh the test is exact whatever the flag, so those take the cheaper default.
+constexpr btScalar kExactCastSize = 24;  // metres along a side from which GJK is used
+
+// A compound (a body's solids, a cell of scenery) as large as that may hold a large box.
+bool needsExactCast(const btCollisionObject& o) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (!shape || !(shape->isConvex() || shape->isCompound())) return false;
+  btVector3 lo, hi;
+  shape->getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 extent = hi - lo;
+  return extent[extent.maxAxis()] >= kExactCastSize;
+}
+
 struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
   NearestSolid(const btVector3& from, const btVector3& to, const std::vector<const btCollisionObject*>& skip,
                bool standingOnly)
-      : ClosestRayResultCallback(from, to), skip_(skip), standingOnly_(standingOnly) {
-    // Bullet's default ray test against a convex shape is off by centimetres on a large box
-    // (a ground of a few hundred metres), which shakes a car standing on it; GJK is exact.
-    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  }
+      : ClosestRayResultCallback(from, to), skip_(skip), standingOnly_(standingOnly) {}
 
+  // Everything that can be refused is refused here, before Bullet's narrow phase runs.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (std::find(skip_.begin(), skip_.end(), proxy->m_clientObject) != skip_.end()) return false;
-    if (standingOnly_ && !static_cast<const btCollisionObject*>(proxy->m_clientObject)->isStaticObject()) return false;
-    return ClosestRayResultCallback::needsCollision(proxy);
-  }
-
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     // Triggers and other surfaces that push nothing are seen through.
-    if (!r.m_collisionObject->hasContactResponse()) return m_closestHitFraction;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    if (!o->hasContactResponse()) return false;
+    if (std::find(skip_.begin(), skip_.end(), o) != skip_.end()) return false;
+    if (standingOnly_ && !o->isStaticObject()) return false;
+    if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+    // The test Bullet runs next reads the flags: exact where the error shows, cheap elsewhere.
+    // (Bullet asks through a const callback; the flags are this cast's own, set per object.)
+    unsigned int& flags = const_cast<NearestSolid*>(this)->m_flags;
+    constexpr auto kGjk = static_cast<unsigned int>(btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest);
+    flags = needsExactCast(*o) ? (flags | kGjk) : (flags & ~kGjk);
+    return true;
   }
 
   const std::vector<const btCollisionObject*>& skip_;

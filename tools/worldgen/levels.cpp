@@ -271,7 +271,8 @@ json levelFile(int level) {
   const std::string stem = "Level" + std::to_string(level);
 
   json track = object(stem + "Track");
-  child(track, solidBox("StartPlatform", {0, -0.25, -4}, {}, {widths[level - 1] + 6, 0.5, 20}, theme.platform, kGroundLayer));
+  // Its top 5 mm under the road's start, which lies on it: coplanar faces flicker in stripes.
+  child(track, solidBox("StartPlatform", {0, -0.255, -4}, {}, {widths[level - 1] + 6, 0.5, 20}, theme.platform, kGroundLayer));
   int n = 0;
   for (const Run& r : t.runs()) {
     if (r.line.size() < 2) continue;

@@ -18,7 +18,8 @@ constexpr double kAwayFromCamera = 217;  // heading from the podium away from th
 json showroomStage() {
   json stage = object("ShowroomStage");
   child(stage, shownBox("Floor", {0, -0.06, 0}, {}, {40, 0.1, 40}, "StageFloor"));
-  json ring = object("PodiumRing", {0, -0.11, 0});
+  // Its top stands 5 mm above the floor's: coplanar faces flicker in stripes.
+  json ring = object("PodiumRing", {0, -0.105, 0});
   add(ring, looks("cylinder", {9.6, 0.2, 9.6}, "Lamp"));
   child(stage, std::move(ring));
   json podium = object("Podium", {0, -0.1, 0});

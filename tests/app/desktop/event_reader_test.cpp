@@ -98,4 +98,32 @@ TEST_F(EventReaderTest, LosingFocusLetsGoOfEverythingStillDown) {
   EXPECT_TRUE(lines.empty()) << "what was let go is not let go again";
 }
 
+TEST_F(EventReaderTest, APadsButtonsAreKeysAndItsTriggersAndStickAxesWithADeadZone) {
+  SDL_Event b{};
+  b.type = SDL_CONTROLLERBUTTONDOWN;
+  b.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+  reader.read(b);
+  b.type = SDL_CONTROLLERBUTTONUP;
+  reader.read(b);
+  SDL_Event a{};
+  a.type = SDL_CONTROLLERAXISMOTION;
+  auto axis = [&](Uint8 which, Sint16 v) {
+    a.caxis.axis = which;
+    a.caxis.value = v;
+    reader.read(a);
+  };
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);  // no change, no line
+  axis(SDL_CONTROLLER_AXIS_LEFTX, 3000);          // resting: within the dead zone
+  axis(SDL_CONTROLLER_AXIS_LEFTX, -16384);
+  axis(SDL_CONTROLLER_AXIS_RIGHTY, 20000);        // the right stick does nothing
+  EXPECT_EQ(lines, (std::vector<std::string>{"key PadStart down", "key PadStart up", "axis throttle 1", "axis steer -0.5"}));
+  lines.clear();
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  reader.read(focus);
+  EXPECT_EQ(lines, (std::vector<std::string>{"axis steer 0", "axis throttle 0"}));
+}
+
 }  // namespace

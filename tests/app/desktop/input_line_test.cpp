@@ -12,6 +12,8 @@ TEST(InputLine, EachKindReadsBackAsWritten) {
       {K::Key, "W", true, 0, {0, 0}},           {K::Key, "Escape", false, 0, {0, 0}},
       {K::PointerDown, "", false, 0, {640.5f, 360}}, {K::PointerMove, "", false, 2, {0.125f, -3}},
       {K::PointerUp, "", false, 1, {1, 2}},      {K::Screen, "", false, 0, {1920, 1080}},
+      {K::Key, "PadStart", true, 0, {0, 0}},     {K::Axis, "throttle", false, 0, {0.75f, 0}},
+      {K::Axis, "steer", false, 0, {-1, 0}},
   };
   for (const app::InputLine& l : lines) {
     const std::string text = app::format(l);
@@ -26,6 +28,7 @@ TEST(InputLine, EachKindReadsBackAsWritten) {
     EXPECT_EQ(back->at, l.at);
   }
   EXPECT_EQ(app::format(lines[2]), "pointer down 0 640.5 360");
+  EXPECT_EQ(app::format(lines[7]), "axis throttle 0.75");
 }
 
 TEST(InputLine, MalformedLinesAreRefusedWithWhatWasExpected) {
@@ -36,6 +39,9 @@ TEST(InputLine, MalformedLinesAreRefusedWithWhatWasExpected) {
       {"pointer down 0 nan 1", "expected 'pointer down|move|up POINTER X Y' (POINTER 0 to 64)"},
       {"pointer hover 0 1 1", "expected 'pointer down|move|up POINTER X Y' (POINTER 0 to 64)"},
       {"screen 0 720", "expected 'screen WIDTH HEIGHT' with sizes of 1 to 100000"},
+      {"axis throttle 1.5", "expected 'axis throttle|brake|steer VALUE' with VALUE from -1 to 1"},
+      {"axis clutch 0.5", "expected 'axis throttle|brake|steer VALUE' with VALUE from -1 to 1"},
+      {"axis steer nan", "expected 'axis throttle|brake|steer VALUE' with VALUE from -1 to 1"},
       {"jump", "not an input line"},
   };
   for (const auto& [text, reason] : cases) {

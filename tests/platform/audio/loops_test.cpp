@@ -118,4 +118,49 @@ TEST(AudioLoops, TheMixerAddsEachLoopAtItsPitchAndVolumeUnderTheMasterVolume) {
   audio.stopLoop(fast);
 }
 
+TEST(AudioLoops, ThePlayersVolumesScaleEachKindOfSoundAtOnce) {
+  md::Audio::PlayerMix mix;
+  mix.master = 0.5f;
+  mix.engine = 0.4f;
+  mix.effects = 0.8f;
+  mix.music = false;
+  md::RecordingAudio out;
+  out.setPlayerMix(mix);
+  EXPECT_FLOAT_EQ(out.playerGain("engine"), 0.2f);
+  EXPECT_FLOAT_EQ(out.playerGain("crash"), 0.4f);
+  EXPECT_FLOAT_EQ(out.playerGain("siren"), 0.4f);
+  EXPECT_FLOAT_EQ(out.playerGain("music"), 0.0f);
+
+  setenv("SDL_AUDIODRIVER", "none-for-this-test", 1);
+  md::DebugLog log;
+  md::SdlAudio audio(log);
+  unsetenv("SDL_AUDIODRIVER");
+  const md::SynthClip engine = md::synthesize("engine");
+  auto mixed = [&](int frames) {
+    std::vector<int16_t> stream(static_cast<std::size_t>(frames) * 2, 0);
+    audio.mixLoops(stream.data(), frames);
+    return stream;
+  };
+  const md::Audio::Voice e = audio.startLoop("engine", 1, 1);
+  const md::Audio::Voice m = audio.startLoop("music", 1, 1);
+  mix.music = true;
+  mix.master = 1;
+  mix.engine = 0.5f;
+  // The music alone, then both at the new engine volume: a loop already playing follows.
+  audio.setPlayerMix(mix);
+  audio.update();
+  const md::SynthClip music = md::synthesize("music");
+  const auto both = mixed(16);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NEAR(both[2 * i], engine.samples[static_cast<std::size_t>(i)] * 0.5f + music.samples[static_cast<std::size_t>(i)], 2)
+        << "sample " << i;
+  mix.music = false;
+  mix.engine = 0;
+  audio.setPlayerMix(mix);
+  audio.update();
+  EXPECT_EQ(mixed(16), std::vector<int16_t>(32, 0)) << "music off and the engine at 0";
+  audio.stopLoop(e);
+  audio.stopLoop(m);
+}
+
 }  // namespace

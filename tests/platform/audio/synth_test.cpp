@@ -9,13 +9,13 @@
 namespace {
 
 TEST(Synth, EveryClipIsMadeTheSameEachTimeWithHeadroom) {
-  ASSERT_EQ(md::clipNames().size(), 6u);
+  ASSERT_EQ(md::clipNames().size(), 10u);
   for (const std::string& name : md::clipNames()) {
     SCOPED_TRACE(name);
     const md::SynthClip a = md::synthesize(name), b = md::synthesize(name);
     EXPECT_EQ(a.samples, b.samples);
     ASSERT_GT(a.samples.size(), static_cast<std::size_t>(md::kSampleRate / 50));
-    EXPECT_LT(a.samples.size(), static_cast<std::size_t>(md::kSampleRate * 3));
+    EXPECT_LT(a.samples.size(), static_cast<std::size_t>(md::kSampleRate * (name == "music" ? 10 : 3)));
     int peak = 0;
     for (int16_t s : a.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 20000) << "audible";
@@ -43,6 +43,8 @@ TEST(Synth, LoopsJoinWithoutAJumpAndOneShotsEndInSilence) {
   }
   EXPECT_TRUE(md::synthesize("engine").loops);
   EXPECT_TRUE(md::synthesize("siren").loops);
+  EXPECT_TRUE(md::synthesize("wind").loops);
+  EXPECT_TRUE(md::synthesize("birds").loops);
   EXPECT_FALSE(md::synthesize("coin").loops);
 }
 

@@ -12,6 +12,8 @@
 #include "app/desktop/window.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/render/directional_light.h"
+#include "platform/render/headlights.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/panel.h"
@@ -176,3 +178,113 @@ TEST_F(RendererTest, ACameraDrawsOnlyIntoItsViewport) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thin floor under a low sun, a box standing on it and a camera looking down at both.
+struct ShadowScene {
+  md::SceneObject* box = nullptr;
+  explicit ShadowScene(md::World& world) {
+    md::SceneObject& sun = world.createObject("Sun");
+    sun.setRotation(md::euler(25, 40, 0));  // low: the floor is lit at a grazing angle
+    sun.add<md::DirectionalLight>();
+    auto& floor = world.createObject("Floor").add<md::MeshRenderer>();
+    floor.size = {60, 0.02f, 60};
+    box = &world.createObject("Box");
+    box->setPosition({0, 0.5f, 0});
+    box->add<md::MeshRenderer>();
+    md::SceneObject& cam = world.createObject("Cam");
+    cam.setPosition({0, 8, -10});
+    cam.setRotation(md::euler(35, 0, 0));
+    cam.add<md::Camera>();
+  }
+};
+
+}  // namespace
+
+TEST_F(RendererTest, TheStillWorldsShadowIsDrawnOnceAndWhatMovesIntoItsOwnMapEachFrame) {
+  ShadowScene scene(*tw.world);
+  draw(0, 0);
+  EXPECT_EQ(renderer->stats().shadowPasses, 2) << "the still world's map, and the moving map cleared once";
+  draw(0, 0);
+  EXPECT_EQ(renderer->stats().shadowPasses, 0) << "nothing moved: no shadow pass at all";
+  EXPECT_EQ(renderer->stats().drawCalls, 2) << "the sky and the one box mesh";
+  // The box moves: the still map is drawn once more without it, and it goes into the moving map.
+  scene.box->setPosition({1, 0.5f, 0});
+  draw(0, 0);
+  EXPECT_EQ(renderer->stats().shadowPasses, 2);
+  scene.box->setPosition({2, 0.5f, 0});
+  draw(0, 0);
+  EXPECT_EQ(renderer->stats().shadowPasses, 1) << "only what moves";
+}
+
+TEST_F(RendererTest, ALitFloorUnderALowSunIsEvenWithoutStripesAndTheBoxStillCastsItsShadow) {
+  ShadowScene scene(*tw.world);
+  // Drawn twice: the box's shadow is the same from the still map and from the moving one.
+  for (bool moved : {false, true}) {
+    SCOPED_TRACE(moved);
+    if (moved) scene.box->setPosition({0.01f, 0.5f, 0});
+    draw(0, 0);
+    draw(0, 0);
+    // A row of open floor in front of the box, away from its shadow: one even colour.
+    const Rgb first = at(20, 170);
+    for (int x = 20; x < 300; x += 3) expectNear(at(x, 170), first, 3);
+    // Somewhere on the floor is darker than the open floor: the box's shadow.
+    int darkest = 255;
+    for (int y = 60; y < 170; y += 2)
+      for (int x = 0; x < 320; x += 2) darkest = std::min(darkest, at(x, y).g);
+    EXPECT_LT(darkest, first.g - 30);
+  }
+}
+
+TEST_F(RendererTest, MultisamplingSmoothsEdgesAndIsLeftOutAtZero) {
+  // A white box's edge against the dark backdrop, drawn with and without samples.
+  auto& m = tw.world->createObject("Box").add<md::MeshRenderer>();
+  m.size = {3, 3, 3};
+  m.object().setPosition({0, 0, 6});
+  m.object().setRotation(md::euler(0, 0, 17));
+  md::SceneObject& cam = tw.world->createObject("Cam");
+  cam.add<md::Camera>();
+  draw(0, 0);
+  const std::vector<uint8_t> plain = pixels;
+  renderer.reset();
+  md::RendererOptions ro;
+  ro.dataDir = dir.path().string();
+  ro.msaaSamples = 4;
+  renderer = std::make_unique<md::Renderer>(ro);
+  renderer->setSize(320, 180);
+  draw(0, 0);
+  // Only pixels on the box's edges change: they blend the box and what is behind it.
+  int changed = 0;
+  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+    if (std::abs(pixels[i + 1] - plain[i + 1]) > 4) ++changed;
+  EXPECT_GT(changed, 60);
+  EXPECT_LT(changed, 320 * 180 / 20);
+}
+
+TEST_F(RendererTest, HeadlightsLightTheFloorAheadOfThemAndNotBehindOrWhenTurnedOff) {
+  // Night: no sun, a little ambient light, a floor and a pair of headlights looking along +z.
+  md::SceneObject& sun = tw.world->createObject("Sun");
+  auto& light = sun.add<md::DirectionalLight>();
+  light.light.intensity = 0;
+  light.light.ambient = {0.05f, 0.05f, 0.05f, 1};
+  auto& floor = tw.world->createObject("Floor").add<md::MeshRenderer>();
+  floor.size = {60, 0.1f, 60};
+  floor.object().setPosition({0, -0.05f, 0});
+  md::SceneObject& car = tw.world->createObject("Car");
+  car.add<md::Headlights>().offset = {0, 0.7f, 0};
+  md::SceneObject& cam = tw.world->createObject("Cam");
+  cam.setPosition({0, 12, 0});
+  cam.setRotation(md::euler(90, 0, 0));  // straight down: +z is up the picture
+  cam.add<md::Camera>();
+  const Rgb ahead = draw(160, 50), behind = at(160, 150);
+  EXPECT_GT(ahead.g, behind.g + 40) << "lit ahead of the lamps, dark behind them";
+  // Turned off by the renderer's option: the floor is as dark ahead as behind.
+  renderer.reset();
+  md::RendererOptions ro;
+  ro.dataDir = dir.path().string();
+  ro.headlights = false;
+  renderer = std::make_unique<md::Renderer>(ro);
+  renderer->setSize(320, 180);
+  expectNear(draw(160, 50), behind, 3);
+}

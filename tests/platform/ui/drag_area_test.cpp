@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/input_state.h"
+#include "platform/core/player_settings.h"
 #include "support/test_world.h"
 
 namespace {
@@ -69,6 +70,20 @@ TEST_F(DragAreaTest, AHiddenOffOrUnboundAreaHandsOnNothingAndAFaultNamesTheTarge
   w->frame(1.0f / 60);
   EXPECT_TRUE(target->moves.empty());
   EXPECT_THROW(area->bind(target->object(), *tw.registry.find("Swiped"), "Press"), std::logic_error);
+}
+
+TEST_F(DragAreaTest, ThePlayersDragSensitivityAndInversionScaleEveryDrag) {
+  md::PlayerSettings player;
+  w->services().playerSettings = &player;
+  player.set("camera.dragSensitivity", "2");
+  dragOn(*areaObject, 3, 4);
+  w->frame(1.0f / 60);
+  player.set("camera.invertDrag", "true");
+  player.set("camera.dragSensitivity", "0.5");
+  dragOn(*areaObject, -8, 2);  // inverted, a drag to the left turns as one to the right did
+  w->frame(1.0f / 60);
+  EXPECT_EQ(target->moves, (std::vector<md::Vec2>{{6, 8}, {4, -1}}));
+  w->services().playerSettings = nullptr;
 }
 
 }  // namespace

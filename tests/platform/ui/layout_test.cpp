@@ -136,3 +136,31 @@ TEST_F(LayoutTest, LaterObjectsLieOnTopOfEarlierOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayoutTest, AHigherLayerIsDrawnOverAndTakesPressesBeforeObjectsMadeAfterIt) {
+  // The pause panel covers the screen on a layer of its own; a vehicle's button is made later.
+  md::SceneObject& pause = rect("PausePanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+  pause.get<md::UIRect>()->layer = 10;
+  pause.add<md::Panel>();
+  md::SceneObject& resume = rect("Resume", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 50}, &pause);
+  resume.add<md::Button>();
+  md::SceneObject& car = tw.world->createObject("Car");
+  md::SceneObject& trunk = rect("TrunkButton", {0.5f, 1}, {0.5f, 1}, {0, -20}, {180, 56}, &car);
+  trunk.add<md::Panel>();
+  trunk.add<md::Button>();
+
+  layout.compute(*tw.world, {1280, 720});
+  std::vector<std::string> order;
+  for (const md::UiElement& e : layout.elements()) order.push_back(e.object->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"TrunkButton", "PausePanel", "Resume"})) << "children share their parent's layer";
+  EXPECT_EQ(layout.hit({640, 690}), &pause) << "the trunk button lies under the panel";
+  EXPECT_EQ(layout.hit({640, 360}), &resume);
+  // Without the panel the button is pressed again.
+  pause.setActive(false);
+  layout.compute(*tw.world, {1280, 720});
+  EXPECT_EQ(layout.hit({640, 690}), &trunk);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# A new player's first minute in the real window, by real input events, from an empty store
+# and no settings file: the tutorial's OK, Free Drive, W held until the vehicle has gone
+# 100 m, F12 for a screenshot, Escape, the pause panel's Settings, the master volume lowered three steps, Quit.
+# The program ends by itself; started again it has the lowered volume, and Quit on the main
+# menu ends it too.
+# Usage: first_minute.sh MELONDRIVE   (needs Xvfb and xdotool)
+set -euo pipefail
+game_bin="$1"
+work="$(mktemp -d)"
+xvfb_pid="" game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "first_minute: $*" >&2; [ -f "$work/state.txt" ] && cat "$work/state.txt" >&2; cat "$work/game.log" >&2 || true; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_PICTURES_DIR="$work/pictures"
+mkdir -p "$HOME"
+settings="$XDG_CONFIG_HOME/melondrive/settings.json"
+
+window=""
+start_game() {
+  "$game_bin" --state-file "$work/state.txt" 2>"$work/game.log" &
+  game_pid=$!
+  window="$(timeout 20 xdotool search --sync --name '^Melon Drive$' | head -n1)" || fail "no game window"
+  xdotool windowfocus --sync "$window"
+}
+dump() {
+  rm -f "$work/state.txt"
+  kill -USR1 "$game_pid"
+  for _ in $(seq 100); do [ -s "$work/state.txt" ] && return 0; sleep 0.05; done
+  fail "no state dump"
+}
+field() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print; exit }' "$work/state.txt"; }
+setting() { awk -v k="$1" '$1 == "setting" && $2 == k { print $3; exit }' "$work/state.txt"; }
+wait_for_scene() {
+  for _ in $(seq 100); do
+    dump
+    [ "$(field scene)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "scene $1 did not open"
+}
+click() {
+  dump
+  read -r x y < <(awk -v b="$1" '$1 == "button" && ($2 == b || substr($2, length($2) - length(b)) == "/" b) { print int($3), int($4); exit }' "$work/state.txt")
+  [ -n "${x:-}" ] || fail "no button $1 on the screen"
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.2
+}
+wait_for_exit() {
+  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && fail "$1 did not end the program"
+  wait "$game_pid" || fail "the program ended with an error after $1"
+  game_pid=""
+}
+
+start_game
+wait_for_scene 0
+grep -q "TutorialOkButton" "$work/state.txt" && click TutorialOkButton
+click FreeDriveButton
+wait_for_scene 4
+sleep 0.3
+dump
+read -r x0 _ z0 <<<"$(field player)"
+[ -n "${x0:-}" ] || fail "no vehicle in free driving on a first launch"
+xdotool keydown w
+moved=0
+for _ in $(seq 120); do
+  sleep 0.25
+  dump
+  read -r x1 _ z1 <<<"$(field player)"
+  moved="$(awk -v a="$x0" -v b="$z0" -v c="$x1" -v d="$z1" 'BEGIN { printf "%.1f", sqrt((c-a)^2 + (d-b)^2) }')"
+  awk -v m="$moved" 'BEGIN { exit !(m >= 100) }' && break
+done
+xdotool keyup w
+awk -v m="$moved" 'BEGIN { exit !(m >= 100) }' || fail "the vehicle went only ${moved} m with W held for 30 s"
+
+# F12: a picture in the pictures folder, and a line on the screen saying where.
+xdotool key F12
+sleep 0.5
+shot="$(ls "$XDG_PICTURES_DIR"/melondrive_*.png 2>/dev/null | head -n1)"
+[ -n "$shot" ] || fail "F12 wrote no picture into $XDG_PICTURES_DIR"
+# The PNG signature, then the header's width and height: 1280 x 720.
+[ "$(head -c 24 "$shot" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a0000000d4948445200000500000002d0" ] ||
+  fail "F12's picture $shot is no 1280 x 720 PNG"
+dump
+grep -q "text ScreenNotice \"Screenshot saved to $shot\"" "$work/state.txt" || fail "no line on the screen tells where the picture went"
+
+xdotool key Escape
+sleep 0.3
+click PauseSettingsButton
+[ "$(setting audio.master)" = "1" ] || fail "the master volume did not start at 1"
+click MasterVolume/SettingLess
+click MasterVolume/SettingLess
+click MasterVolume/SettingLess
+dump
+[ "$(setting audio.master)" = "0.7" ] || fail "three steps down did not make the master volume 0.7"
+grep -q '"70 %"' "$work/state.txt" || fail "the settings screen does not show 70 %"
+# The window size applies at once, and back.
+click WindowSize/SettingLess
+sleep 0.3
+xdotool getwindowgeometry "$window" | grep -q "Geometry: 960x540" ||
+  fail "the window did not take 960x540: $(xdotool getwindowgeometry "$window")"
+click WindowSize/SettingMore
+sleep 0.3
+xdotool getwindowgeometry "$window" | grep -q "Geometry: 1280x720" || fail "the window did not go back to 1280x720"
+click SettingsBackButton
+click PauseQuitButton
+wait_for_exit "the pause panel's Quit"
+grep -q '"master": "0.7"' "$settings" || fail "the settings file does not hold the volume: $(cat "$settings" 2>&1)"
+
+# Without a sound device, one line says so; ALSA's own lines stay out.
+grep -q "^ALSA lib" "$work/game.log" && fail "ALSA's own lines reached the player: $(grep -c '^ALSA lib' "$work/game.log")"
+[ "$(grep -c "no sound" "$work/game.log")" -le 1 ] || fail "more than one line about the sound"
+
+start_game
+wait_for_scene 0
+[ "$(setting audio.master)" = "0.7" ] || fail "the lowered volume was not kept"
+grep -q "TutorialOkButton" "$work/state.txt" && click TutorialOkButton
+click QuitButton
+wait_for_exit "the main menu's Quit"
+echo "first_minute: drove ${moved} m, took $(basename "$shot"), lowered the volume to 0.7, quit twice; the volume was kept"
