@@ -44,7 +44,7 @@ try {
   await tap(page, fingers, 'Select1');
   await tap(page, fingers, 'BackButton');
   await tap(page, fingers, 'FreeDriveButton');
-  let s = await waitFor(page, 'free driving', (t) => t.scene === 4 && t.position);
+  let s = await waitFor(page, 'free driving', (t) => t.scene === 4 && t.position && !t.videoPlaying, 60000);
   await frames(page, 30);
   s = await state(page);
   const up = s.buttons['DrivingControls/Accelerator'], right = s.buttons['DrivingControls/SteerRight'];

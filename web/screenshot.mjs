@@ -14,7 +14,7 @@ try {
   await tap(page, fingers, 'Select1');
   await tap(page, fingers, 'BackButton');
   await tap(page, fingers, 'FreeDriveButton');
-  const s = await waitFor(page, 'free driving', (t) => t.scene === 4 && t.position);
+  const s = await waitFor(page, 'free driving', (t) => t.scene === 4 && t.position && !t.videoPlaying, 60000);
   const up = s.buttons['DrivingControls/Accelerator'];
   await fingers.press(1, up.x, up.y);
   await waitFor(page, 'the vehicle under way', (t) => Math.hypot(t.position[0] - s.position[0], t.position[2] - s.position[2]) > 6, 60000);

@@ -264,7 +264,8 @@ std::string WebGame::stateJson() const {
       << jsonText(stateDump(world, *p.router)) << ",\"hidden\":" << (p.hidden ? "true" : "false")
       << ",\"storeCommits\":" << p.store->commits() << ",\"logicMs\":" << p.logicMs
       << ",\"renderMs\":" << p.renderMs << ",\"frameMs\":" << p.frameMs
-      << ",\"rewardedReady\":" << (p.host->videoAds().isReady("rewardedVideo") ? "true" : "false") << "}";
+      << ",\"rewardedReady\":" << (p.host->videoAds().isReady("rewardedVideo") ? "true" : "false")
+      << ",\"videoPlaying\":" << (p.host->videoAds().playing() ? "true" : "false") << "}";
   return out.str();
 }
 

@@ -36,7 +36,8 @@ async function toFreeDriving(page, fingers, vehicle = 1) {
   await tap(page, fingers, 'BackButton');
   await waitFor(page, 'the main menu', (s) => s.scene === 0);
   await tap(page, fingers, 'FreeDriveButton');
-  return waitFor(page, 'free driving with a vehicle', (s) => s.scene === 4 && s.position);
+  // A video ad may open the scene (the simulated service's): the road is the player's after it.
+  return waitFor(page, 'free driving with a vehicle, after any video ad', (s) => s.scene === 4 && s.position && !s.videoPlaying, 60000);
 }
 
 // Every test gets a browser context of its own: its own storage, as a new visitor.
@@ -102,7 +103,7 @@ const tests = [
     await tap(page, fingers, 'BackButton');
     await waitFor(page, 'the main menu', (s) => s.scene === 0);
     await tap(page, fingers, 'FreeDriveButton');
-    const s = await waitFor(page, 'free driving with a vehicle', (t) => t.scene === 4 && t.position);
+    const s = await waitFor(page, 'free driving with a vehicle', (t) => t.scene === 4 && t.position && !t.videoPlaying, 60000);
     check(/2$/.test(s.player), `free driving in ${s.player}, not vehicle 2`);
     check(s.written.locked2 === 1, `vehicle 2 not stored as unlocked: ${JSON.stringify(s.written)}`);
     await frames(page, 20);
