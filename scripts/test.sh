@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds, runs the unit tests, scenario scripts
-# and scene checks; then the same again built by clang 16 under AddressSanitizer and
-# UndefinedBehaviorSanitizer, whose tree also holds the fuzz targets, each of which then runs
-# for a short, bounded time (docs/fuzzing.md). One instrumented tree serves both, so the
-# whole command costs two native builds, not three. Between the two trees the web build
-# (its libraries cached after the first run) plays in headless chromium (docs/web.md).
+# Runs every test: installs what is missing; builds the game, its benchmarks and its Debian
+# package (gcc) and checks what only an uninstrumented build can: the package built,
+# unpacked and run, and every benchmark once; then builds everything again with clang 16
+# under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there (unit
+# tests, scenario scripts, pictures, the real window, scene checks); that tree also holds the
+# fuzz targets, each of which then runs for a short, bounded time (docs/fuzzing.md). No test
+# is built twice: the plain tree is configured with MD_TESTS=release. Between the two trees
+# the web build (its libraries cached after the first run) plays in headless chromium,
+# against a replay the desktop program records in its window (docs/web.md).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/scripts/install-deps.sh"
 
-echo "== build and test =="
-# Without debug information (a third less compiler time): the sanitizer tree below runs every
-# test again with it, and its reports name the lines.
-"$root/scripts/build.sh" "$root/build" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
+echo "== build and check the release =="
+"$root/scripts/build.sh" "$root/build" -DMD_TESTS=release
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== web build and browser tests =="
