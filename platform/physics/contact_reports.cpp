@@ -146,6 +146,29 @@ void PhysicsWorld::Impl::exactBoxes(const ColliderEntry& trigger, const btCollis
   }
 }
 
+bool PhysicsWorld::Impl::allBoxes(const btCollisionObject* object) const {
+  const auto handle = static_cast<uint32_t>(object->getUserIndex2());
+  auto boxes = [&](const std::vector<uint32_t>& handles) {
+    return std::all_of(handles.begin(), handles.end(), [&](uint32_t h) {
+      const ColliderEntry* e = collider(h);
+      return e && isBox(*e);
+    });
+  };
+  switch (object->getUserIndex()) {
+    case kTriggerObject:
+    case kSolidObject: {
+      const ColliderEntry* e = collider(handle);
+      return e && isBox(*e);
+    }
+    case kBodyObject: {
+      const BodyEntry* b = body(handle);
+      return b && boxes(b->solids);
+    }
+    case kCellObject: return handle < cells.size() && boxes(cells[handle].children);
+    default: return false;
+  }
+}
+
 ColliderEntry* PhysicsWorld::Impl::entryOf(const btCollisionObject* object, int childIndex) const {
   const btCollisionShape* shape = object->getCollisionShape();
   if (shape->isCompound()) {
@@ -213,11 +236,17 @@ std::vector<std::pair<PairKey, std::array<Side, 2>>> PhysicsWorld::Impl::findTri
     // Tested again only when a side moved or changed since the last test.
     if (c.testedAt == 0 || stampOf(c.trigger) >= c.testedAt || stampOf(c.other) >= c.testedAt) {
       OverlapCollector overlaps(*this, c.trigger);
-      // Bullet's box-and-ball test, asked with the box first, finds no depth for a ball
-      // whose centre lies inside the box: a ball standing alone goes first.
-      const bool ballFirst = c.other->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
-      dynamics->contactPairTest(ballFirst ? c.other : c.trigger, ballFirst ? c.trigger : c.other, overlaps);
-      if (const ColliderEntry* t = collider(c.triggerHandle); t && isBox(*t)) exactBoxes(*t, c.other, overlaps.found);
+      const ColliderEntry* boxTrigger = collider(c.triggerHandle);
+      if (boxTrigger && !isBox(*boxTrigger)) boxTrigger = nullptr;
+      // A box trigger's verdict on a box is the exact test's alone: Bullet's test, which
+      // costs far more (a crowd of cars is thousands a step), is only asked about the rest.
+      if (!boxTrigger || !allBoxes(c.other)) {
+        // Bullet's box-and-ball test, asked with the box first, finds no depth for a ball
+        // whose centre lies inside the box: a ball standing alone goes first.
+        const bool ballFirst = c.other->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+        dynamics->contactPairTest(ballFirst ? c.other : c.trigger, ballFirst ? c.trigger : c.other, overlaps);
+      }
+      if (boxTrigger) exactBoxes(*boxTrigger, c.other, overlaps.found);
       c.found.clear();
       for (ColliderEntry* e : overlaps.found) c.found.push_back(sideOf(*e));
       c.testedAt = tick + 1;

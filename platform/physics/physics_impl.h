@@ -302,6 +302,8 @@ struct PhysicsWorld::Impl {
   /// Judges again, exactly, each box of `other` against a box trigger (Bullet's box-box
   /// test misses some edge-to-edge overlaps).
   void exactBoxes(const ColliderEntry& trigger, const btCollisionObject* other, std::vector<ColliderEntry*>& found) const;
+  /// Whether every collider of a Bullet object of ours is a box (then exactBoxes alone judges it).
+  bool allBoxes(const btCollisionObject* object) const;
   struct SolidBegin {
     PairKey key;
     Side side[2];

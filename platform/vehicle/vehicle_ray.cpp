@@ -1,5 +1,6 @@
 #include "platform/vehicle/vehicle_ray.h"
 
+#include <LinearMath/btAabbUtil2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -38,6 +39,12 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
     if (std::find(skip_.begin(), skip_.end(), o) != skip_.end()) return false;
     if (standingOnly_ && !o->isStaticObject()) return false;
     if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+    // Nothing met beyond the nearest hit so far can replace it: an object whose bounds the
+    // ray enters only past it (in a crowd of cars, most of them) is not tested.
+    btVector3 lo, hi, normal;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    btScalar enter = m_closestHitFraction;
+    if (!btRayAabb(m_rayFromWorld, m_rayToWorld, lo, hi, enter, normal)) return false;
     // The test Bullet runs next reads the flags: exact where the error shows, cheap elsewhere.
     // (Bullet asks through a const callback; the flags are this cast's own, set per object.)
     unsigned int& flags = const_cast<NearestSolid*>(this)->m_flags;
