@@ -78,6 +78,7 @@ struct BodyEntry {
   std::unique_ptr<btRigidBody> rb;
   BodyMotion motion;
   std::vector<uint32_t> solids;  // collider handles, by child index
+  uint32_t layers = 0;           // a bit for each layer its solids were ever on (line casts skip it by them)
   std::vector<uint32_t> riders;  // triggers that move with it
   bool kinematic = false;
   bool inWorld = false;
@@ -102,6 +103,7 @@ struct Cell {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> object;
   std::vector<uint32_t> children;  // collider handles, by child index
+  uint32_t layers = 0;             // a bit for each layer its children were ever on
   bool inWorld = false;
   bool dirty = false;  // its bounds follow its children at the next sync
   uint64_t stamp = 0;  // tick at which a child last came, went or moved

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/physics/physics_world.h"
+
 
 namespace md {
 
@@ -27,9 +29,9 @@ bool needsExactCast(const btCollisionObject& o) {
 }
 
 struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
-  NearestSolid(const btVector3& from, const btVector3& to, const std::vector<const btCollisionObject*>& skip,
-               bool standingOnly)
-      : ClosestRayResultCallback(from, to), skip_(skip), standingOnly_(standingOnly) {}
+  NearestSolid(const PhysicsWorld& physics, const btVector3& from, const btVector3& to,
+               const std::vector<const btCollisionObject*>& skip, uint32_t layers, bool standingOnly)
+      : ClosestRayResultCallback(from, to), physics_(physics), skip_(skip), layers_(layers), standingOnly_(standingOnly) {}
 
   // Everything that can be refused is refused here, before Bullet's narrow phase runs.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -38,6 +40,8 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
     if (!o->hasContactResponse()) return false;
     if (std::find(skip_.begin(), skip_.end(), o) != skip_.end()) return false;
     if (standingOnly_ && !o->isStaticObject()) return false;
+    // None of its colliders is on a layer the vehicle meets.
+    if (layers_ != PhysicsWorld::kAllLayers && !(physics_.layersOn(*o) & layers_)) return false;
     if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
     // Nothing met beyond the nearest hit so far can replace it: an object whose bounds the
     // ray enters only past it (in a crowd of cars, most of them) is not tested.
@@ -53,17 +57,29 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
     return true;
   }
 
+  // A body or a cell may hold colliders of several layers: each one met is judged alone.
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (layers_ != PhysicsWorld::kAllLayers) {
+      const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      const int layer = physics_.layerAt(*r.m_collisionObject, child);
+      if (layer >= 0 && !((layers_ >> layer) & 1u)) return m_closestHitFraction;
+    }
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+
+  const PhysicsWorld& physics_;
   const std::vector<const btCollisionObject*>& skip_;
+  uint32_t layers_;
   bool standingOnly_;
 };
 
 }  // namespace
 
-bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& skip,
+bool castVehicleRay(const PhysicsWorld& physics, const std::vector<const btCollisionObject*>& skip, uint32_t layers,
                     const btVector3& from, const btVector3& to, VehicleRayHit& hit, bool standingOnly) {
-  if (from == to) return false;
-  NearestSolid cast(from, to, skip, standingOnly);
-  world.rayTest(from, to, cast);
+  if (from == to || layers == 0) return false;
+  NearestSolid cast(physics, from, to, skip, layers, standingOnly);
+  physics.bulletWorld().rayTest(from, to, cast);
   if (!cast.hasHit()) return false;
   hit.point = cast.m_hitPointWorld;
   hit.normal = cast.m_hitNormalWorld.fuzzyZero() ? btVector3(0, 1, 0) : cast.m_hitNormalWorld.normalized();
@@ -74,7 +90,7 @@ bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCol
 
 void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
   VehicleRayHit hit;
-  if (!castVehicleRay(world_, own_.bodies(), from, to, hit)) return nullptr;
+  if (!castVehicleRay(physics_, own_.bodies(), own_.layers(), from, to, hit)) return nullptr;
   result.m_hitPointInWorld = hit.point;
   result.m_hitNormalInWorld = hit.normal;
   result.m_distFraction = hit.fraction;
