@@ -28,6 +28,26 @@ bool needsExactCast(const btCollisionObject& o) {
   return extent[extent.maxAxis()] >= kExactCastSize;
 }
 
+// One child of a compound, tested on behalf of the whole cast: its hits carry the child's
+// index, as Bullet's own compound test gives them.
+struct ChildHits : btCollisionWorld::RayResultCallback {
+  ChildHits(int child, btCollisionWorld::RayResultCallback& whole) : child_(child), whole_(whole) {
+    m_closestHitFraction = whole.m_closestHitFraction;
+    m_flags = whole.m_flags;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = child_;
+    if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+    const btScalar result = whole_.addSingleResult(r, normalInWorldSpace);
+    m_closestHitFraction = whole_.m_closestHitFraction;
+    return result;
+  }
+  int child_;
+  btCollisionWorld::RayResultCallback& whole_;
+};
+
 struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
   NearestSolid(const PhysicsWorld& physics, const btVector3& from, const btVector3& to,
                const std::vector<const btCollisionObject*>& skip, uint32_t layers, bool standingOnly)
@@ -54,7 +74,30 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
     unsigned int& flags = const_cast<NearestSolid*>(this)->m_flags;
     constexpr auto kGjk = static_cast<unsigned int>(btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest);
     flags = needsExactCast(*o) ? (flags | kGjk) : (flags & ~kGjk);
-    return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape->isCompound() || static_cast<const btCompoundShape*>(shape)->getDynamicAabbTree()) return true;
+    // A compound without a tree of its children (a body's few solids): Bullet would test
+    // every child in full; here only those whose bounds the ray enters before the nearest hit.
+    testChildren(*o, *static_cast<const btCompoundShape*>(shape));
+    return false;
+  }
+
+  void testChildren(const btCollisionObject& o, const btCompoundShape& compound) const {
+    auto& self = *const_cast<NearestSolid*>(this);
+    btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+    from.setOrigin(m_rayFromWorld);
+    to.setOrigin(m_rayToWorld);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+      const btCollisionShape* child = compound.getChildShape(i);
+      const btTransform pose = o.getWorldTransform() * compound.getChildTransform(i);
+      btVector3 lo, hi, normal;
+      child->getAabb(pose, lo, hi);
+      btScalar enter = m_closestHitFraction;
+      if (!btRayAabb(m_rayFromWorld, m_rayToWorld, lo, hi, enter, normal)) continue;
+      const btCollisionObjectWrapper wrap(nullptr, child, &o, pose, -1, i);
+      ChildHits hits(i, self);
+      btCollisionWorld::rayTestSingleInternal(from, to, &wrap, hits);
+    }
   }
 
   // A body or a cell may hold colliders of several layers: each one met is judged alone.
