@@ -10,6 +10,7 @@ if [ -x "$root/build/app/melondrive" ]; then
 else
   echo "run.sh: building the game into build/ (the first build takes a minute or two)" >&2
 fi
-"$root/scripts/build.sh" "$root/build" >&2 || { echo "run.sh: the build failed (above)" >&2; exit 1; }
+# Only the game and its window icon: the tests and benchmarks are scripts/test.sh's to build.
+MD_TARGETS="melondrive icons" "$root/scripts/build.sh" "$root/build" >&2 || { echo "run.sh: the build failed (above)" >&2; exit 1; }
 echo "run.sh: starting build/app/melondrive $*" >&2
 exec "$root/build/app/melondrive" "$@"

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds, runs the unit tests, scenario scripts
-# and scene checks; then the same again built by clang 16 under AddressSanitizer and
-# UndefinedBehaviorSanitizer, whose tree also holds the fuzz targets, each of which then runs
-# for a short, bounded time (docs/fuzzing.md). One instrumented tree serves both, so the
-# whole command costs two builds, not three.
+# Runs every test: installs what is missing; builds the game, its benchmarks and its Debian
+# package (gcc) and checks what only an uninstrumented build can: the package built,
+# unpacked and run, and every benchmark once; then builds everything again with clang 16
+# under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there (unit
+# tests, scenario scripts, pictures, the real window, scene checks); that tree also holds the
+# fuzz targets, each of which then runs for a short, bounded time (docs/fuzzing.md). No test
+# is built twice: the plain tree is configured with MD_TESTS=release.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/scripts/install-deps.sh"
 
-echo "== build and test =="
-"$root/scripts/build.sh" "$root/build"
+echo "== build and check the release =="
+"$root/scripts/build.sh" "$root/build" -DMD_TESTS=release
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== build and test with sanitizers =="
