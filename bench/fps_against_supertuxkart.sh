@@ -9,58 +9,18 @@ set -euo pipefail
 game_bin="$1"
 seconds="${2:-15}"
 turns="${3:-2}"
-work="$(mktemp -d)"
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "fps_against_supertuxkart: $*" >&2; exit 1; }
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || fail "needs Xvfb and xdotool"
-
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+name=fps_against_supertuxkart
+source "$(dirname "$0")/../tests/desktop/window_session.sh"
+start_display
 export XDG_STATE_HOME="$work/state"
 # No vsync (Xvfb has no refresh to wait for); the game then keeps to at most 144 frames a second.
 printf '{"display": {"vsync": "false", "width": "1280", "height": "720"}}\n' >"$work/settings.json"
-
-dump() {
-  rm -f "$work/state.txt"
-  kill -USR1 "$game_pid"
-  for _ in $(seq 200); do [ -s "$work/state.txt" ] && return 0; sleep 0.05; done
-  fail "no state dump from Melon Drive"
-}
-field() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print; exit }' "$work/state.txt"; }
-click() {
-  dump
-  read -r x y < <(awk -v b="$1" '$1 == "button" && ($2 == b || $2 ~ ("/" b "$")) { print int($3), int($4); exit }' "$work/state.txt")
-  [ -n "${x:-}" ] || fail "no button $1 on Melon Drive's screen"
-  xdotool mousemove --window "$window" "$x" "$y" click 1
-  sleep 0.3
-}
-wait_for_scene() {
-  for _ in $(seq 100); do
-    dump
-    [ "$(field scene)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "Melon Drive's scene $1 did not open"
-}
 
 # One run of Melon Drive: the pick-up chosen, free driving, W and D held (driving in circles),
 # frames counted from the state dumps over SECONDS.
 melondrive_fps() {
   rm -f "$work/progress.db"
-  "$game_bin" --store "$work/progress.db" --settings "$work/settings.json" --state-file "$work/state.txt" \
-    2>"$work/game.log" &
-  game_pid=$!
-  window="$(timeout 30 xdotool search --sync --name '^Melon Drive$' | head -n1)" || fail "no game window: $(cat "$work/game.log")"
-  xdotool windowfocus --sync "$window"
+  start_game --store "$work/progress.db" --settings "$work/settings.json"
   wait_for_scene 0
   grep -q "TutorialOkButton" "$work/state.txt" && click TutorialOkButton
   click CarSelectionButton

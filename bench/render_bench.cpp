@@ -42,11 +42,14 @@ struct Drive {
   std::unique_ptr<app::GameHost> host;
   std::string fault;
 
-  explicit Drive(int msaa, bool effects = true, int scene = kFreeDriving) {
+  explicit Drive(int msaa, bool effects = true, int scene = kFreeDriving, int width = 1280, int height = 720,
+                 int vehicle = 3) {
     try {
       app::WindowOptions wo;
       wo.offscreen = true;
       wo.vsync = false;
+      wo.width = width;
+      wo.height = height;
       window = std::make_unique<app::Window>(wo);
       md::RendererOptions ro;
       ro.dataDir = app::dataDir();
@@ -54,7 +57,7 @@ struct Drive {
       ro.msaaSamples = msaa;
       ro.headlights = ro.skidMarks = ro.dust = effects;
       renderer = std::make_unique<md::Renderer>(ro);
-      renderer->setSize(1280, 720);
+      renderer->setSize(width, height);
     } catch (const std::exception& e) {
       fault = e.what();
       return;
@@ -63,7 +66,7 @@ struct Drive {
     o.scenesDir = app::dataDir() + "/scenes";
     host = std::make_unique<app::GameHost>(o);
     host->start();
-    host->world().find("SelectCarFinal")->get<game::SelectCarFinal>()->SelectCarFinalInt = 3;
+    host->world().find("SelectCarFinal")->get<game::SelectCarFinal>()->SelectCarFinalInt = vehicle;
     host->world().openScene(scene);
     // Throttle and a little steering: the vehicle drives round in circles for as long as it takes.
     host->world().input().keyDown("W");
@@ -80,8 +83,7 @@ struct Drive {
   }
 };
 
-void FreeDrivingFrameAt720p(benchmark::State& state) {
-  Drive d(static_cast<int>(state.range(0)), state.range(1) != 0);
+void freeDrivingFrame(benchmark::State& state, Drive& d) {
   if (!d.fault.empty()) {
     state.SkipWithError(d.fault.c_str());
     return;
@@ -115,6 +117,11 @@ void FreeDrivingFrameAt720p(benchmark::State& state) {
   state.counters["triangles"] = renderer.stats().triangles;
   state.counters["objects"] = static_cast<double>(d.host->world().objects().size());
 }
+
+void FreeDrivingFrameAt720p(benchmark::State& state) {
+  Drive d(static_cast<int>(state.range(0)), state.range(1) != 0);
+  freeDrivingFrame(state, d);
+}
 // As shipped on llvmpipe (no multisampling, every effect on), with 4 samples, and without the effects.
 BENCHMARK(FreeDrivingFrameAt720p)
     ->ArgNames({"msaa", "effects"})
@@ -122,6 +129,14 @@ BENCHMARK(FreeDrivingFrameAt720p)
     ->Args({4, 1})
     ->Args({0, 0})
     ->Unit(benchmark::kMillisecond);
+
+// The phone the web build is measured on, 844 x 390 points at 3 pixels each, in the vehicle
+// the web benchmark drives (web/bench.mjs, docs/web.md).
+void FreeDrivingFrameAtPhoneSize(benchmark::State& state) {
+  Drive d(0, true, kFreeDriving, 2532, 1170, 1);
+  freeDrivingFrame(state, d);
+}
+BENCHMARK(FreeDrivingFrameAtPhoneSize)->Unit(benchmark::kMillisecond);
 
 // The menus drawn at 1280 x 720 (main menu, showroom, level selection): nothing in them
 // moves but what the scene animates, so after the first frame they cost no shadow pass.

@@ -19,6 +19,14 @@ packages=(cmake ninja-build g++ pkg-config ccache
           libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libstb-dev libtinyobjloader-dev
           fonts-dejavu-core xvfb xdotool x11-utils xdg-utils
           librsvg2-bin dpkg-dev desktop-file-utils appstream groff-base)
+# `install-deps.sh web`: also the web build's (docs/web.md): emscripten, the tools that unpack
+# Debian source packages and make SQLite's amalgamation, node for the browser tests, chromium.
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten dpkg-dev tcl chromium)
+  # A node and npm from elsewhere (NodeSource) serve as well as Debian's.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,6 +20,7 @@
 #include "app/desktop/state_dump.h"
 #include "app/desktop/window.h"
 #include "app/desktop/world_hash.h"
+#include "app/host/frame_time.h"
 #include "app/host/game_host.h"
 #include "app/host/run_log.h"
 #include "platform/audio/sdl_audio.h"
@@ -46,9 +47,6 @@ namespace {
 std::atomic<bool> dumpRequested{false};
 void onDumpSignal(int) { dumpRequested = true; }
 
-// A frame that took longer (a stall, a debugger) counts as this long, so the game does not jump.
-constexpr float kMaxFrameTime = 0.1f;
-constexpr float kMinFrameTime = 0.0001f;
 // Without vsync the loop waits so it does not spin the processor.
 constexpr double kMaxFramesPerSecond = 144;
 // How long a vibration shakes the view.
@@ -315,8 +313,7 @@ int playUntilClosed(const GameOptions& options, FrontEnd& front, Session& s, std
     }
     if (!running) break;
 
-    const float dt = std::clamp(static_cast<float>(static_cast<double>(frameStart - last) / ticks), kMinFrameTime,
-                                kMaxFrameTime);
+    const float dt = clampFrameTime(static_cast<double>(frameStart - last) / ticks);
     last = frameStart;
     renderer.setHovered(router.hovered());
     s.host->frame(dt);

@@ -5,23 +5,13 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/float_text.h"
 #include "platform/core/world.h"
 #include "platform/input/pointer_router.h"
 
 namespace app {
 
 namespace {
-std::string number(float v) {
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : "0";
-}
-
-bool readFloat(const std::string& word, float& out) {
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-  return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
-}
-
 // Screen positions and sizes a window can have.
 constexpr float kMaxCoordinate = 100000;
 }  // namespace
@@ -45,13 +35,13 @@ void apply(const InputLine& line, md::World& world, md::PointerRouter& router) {
 std::string format(const InputLine& line) {
   switch (line.kind) {
     case InputLine::Kind::Key: return "key " + line.key + (line.down ? " down" : " up");
-    case InputLine::Kind::Screen: return "screen " + number(line.at.x) + " " + number(line.at.y);
-    case InputLine::Kind::Axis: return "axis " + line.key + " " + number(line.at.x);
+    case InputLine::Kind::Screen: return "screen " + md::floatText(line.at.x) + " " + md::floatText(line.at.y);
+    case InputLine::Kind::Axis: return "axis " + line.key + " " + md::floatText(line.at.x);
     default: break;
   }
   const char* what = line.kind == InputLine::Kind::PointerDown ? "down" : line.kind == InputLine::Kind::PointerUp ? "up" : "move";
-  return std::string("pointer ") + what + " " + std::to_string(line.pointer) + " " + number(line.at.x) + " " +
-         number(line.at.y);
+  return std::string("pointer ") + what + " " + std::to_string(line.pointer) + " " + md::floatText(line.at.x) +
+         " " + md::floatText(line.at.y);
 }
 
 std::optional<InputLine> parseInputLine(const std::string& text, std::string& why) {
@@ -75,7 +65,7 @@ std::optional<InputLine> parseInputLine(const std::string& text, std::string& wh
   }
   if (!w.empty() && w[0] == "axis") {
     const bool named = w.size() == 3 && (w[1] == "throttle" || w[1] == "brake" || w[1] == "steer");
-    if (!named || !readFloat(w[2], l.at.x) || l.at.x < -1 || l.at.x > 1) {
+    if (!named || !md::readFloat(w[2], l.at.x) || l.at.x < -1 || l.at.x > 1) {
       why = "expected 'axis throttle|brake|steer VALUE' with VALUE from -1 to 1";
       return std::nullopt;
     }
@@ -84,7 +74,7 @@ std::optional<InputLine> parseInputLine(const std::string& text, std::string& wh
     return l;
   }
   if (!w.empty() && w[0] == "screen") {
-    if (w.size() != 3 || !readFloat(w[1], l.at.x) || !readFloat(w[2], l.at.y) || l.at.x < 1 || l.at.y < 1 ||
+    if (w.size() != 3 || !md::readFloat(w[1], l.at.x) || !md::readFloat(w[2], l.at.y) || l.at.x < 1 || l.at.y < 1 ||
         l.at.x > kMaxCoordinate || l.at.y > kMaxCoordinate) {
       why = "expected 'screen WIDTH HEIGHT' with sizes of 1 to 100000";
       return std::nullopt;
@@ -97,7 +87,7 @@ std::optional<InputLine> parseInputLine(const std::string& text, std::string& wh
     const bool kindOk = w.size() == 5 && (w[1] == "down" || w[1] == "move" || w[1] == "up");
     const bool pointerOk = kindOk && std::from_chars(w[2].data(), w[2].data() + w[2].size(), pointer).ptr ==
                                          w[2].data() + w[2].size() && pointer >= 0 && pointer <= 64;
-    if (!pointerOk || !readFloat(w[3], l.at.x) || !readFloat(w[4], l.at.y) || std::abs(l.at.x) > kMaxCoordinate ||
+    if (!pointerOk || !md::readFloat(w[3], l.at.x) || !md::readFloat(w[4], l.at.y) || std::abs(l.at.x) > kMaxCoordinate ||
         std::abs(l.at.y) > kMaxCoordinate) {
       why = "expected 'pointer down|move|up POINTER X Y' (POINTER 0 to 64)";
       return std::nullopt;

@@ -21,6 +21,7 @@
 #include "platform/core/input_file.h"
 #include "platform/core/output_file.h"
 #include "platform/log/printable.h"
+#include "platform/core/float_text.h"
 #include "platform/input/pointer_router.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
@@ -47,12 +48,6 @@ bool readHash(const std::string& s, uint64_t& out) {
   if (s.size() != 16) return false;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 16);
   return ec == std::errc() && end == s.data() + s.size();
-}
-
-std::string frameTimeText(float dt) {
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, dt);
-  return ec == std::errc() ? std::string(buf, end) : "0";
 }
 
 // Text from the file as a message shows it: one line, no terminal controls, and short.
@@ -103,8 +98,7 @@ Replay parseReplay(const std::string& path, const std::string& text) {
       ReplayFrame f;
       f.line = number;
       if (w.size() != 3) fail("expected 'frame SECONDS HASH'");
-      const auto [end, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), f.frameTime);
-      if (ec != std::errc() || end != w[1].data() + w[1].size() || !(f.frameTime > 0 && f.frameTime <= 1))
+      if (!md::readFloat(w[1], f.frameTime) || !(f.frameTime > 0 && f.frameTime <= 1))
         fail("frame time '" + shown(w[1]) + "' is not a number of seconds above 0 and at most 1");
       if (!readHash(w[2], f.hash)) fail("hash '" + shown(w[2]) + "' is not 16 hexadecimal digits");
       f.input = std::move(pending);
@@ -150,7 +144,7 @@ void ReplayRecorder::firstRead(const std::string& key, std::optional<int32_t> va
 }
 
 void ReplayRecorder::frame(float frameTime, uint64_t hash) {
-  out_ << "frame " << frameTimeText(frameTime) << " " << hashText(hash) << "\n";
+  out_ << "frame " << md::floatText(frameTime) << " " << hashText(hash) << "\n";
   finish();
   ++frames_;
 }

@@ -23,7 +23,8 @@ struct Fnv {
   }
   void text(const std::string& s) {
     bytes(s.data(), s.size());
-    value(s.size());
+    // Eight bytes on every machine (size_t has four in the browser), so hashes agree across them.
+    value(static_cast<uint64_t>(s.size()));
   }
   void vec(const md::Vec3& v) {
     value(v.x);

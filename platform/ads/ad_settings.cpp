@@ -1,7 +1,7 @@
 #include "platform/ads/ad_settings.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
@@ -27,10 +27,13 @@ constexpr std::string_view kDefaultPlacement = "default";
 
 double seconds(const Settings& s, const std::string& name) {
   const std::string text = s.get(name);
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0)
+  // strtod, not from_chars: the web build's libc++ has no floating-point from_chars. Only
+  // plain decimal digits get that far, so the locale, hex forms and "inf" stay out.
+  const bool plain =
+      !text.empty() && text[0] != '+' && text.find_first_not_of("0123456789.eE+-") == std::string::npos;
+  char* end = nullptr;
+  const double value = plain ? std::strtod(text.c_str(), &end) : -1;
+  if (!plain || end != text.c_str() + text.size() || !std::isfinite(value) || value < 0)
     refuse(s, name, "must be a number of seconds, 0 or more");
   return value;
 }

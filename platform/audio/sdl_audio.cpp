@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +18,17 @@ namespace {
 // ALSA writes its own lines to standard error when there is no sound card (nine of them for
 // one failed open); SDL's one reason says it all, so ALSA's handler is made silent. The
 // library is the one SDL itself loads, found the same way; without it there is nothing to hush.
+#ifndef __EMSCRIPTEN__  // the browser's sound is WebAudio: no ALSA, nothing to hush
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 void hushAlsa() {
+#ifndef __EMSCRIPTEN__
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return;
   if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(quietAlsa);
   // Kept loaded: the handler must stay in place for as long as SDL uses the library.
+#endif
 }
 
 void postMix(void* self, Uint8* stream, int bytes) {

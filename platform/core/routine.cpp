@@ -5,7 +5,7 @@
 
 namespace md::detail {
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+void WaitAwaiter::await_suspend(co::coroutine_handle<Routine::promise_type> h) const {
   RoutineState* s = h.promise().state;
   const Time& t = s->owner->world().time();
   s->suspendedFrame = t.frame;

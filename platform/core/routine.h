@@ -3,10 +3,11 @@
 // of the frame order); it belongs to the component that started it and ends with it.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/core/coroutine.h"
 
 namespace md {
 
@@ -21,9 +22,9 @@ class Routine {
     RoutineState* state = nullptr;
     std::exception_ptr error;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
@@ -35,16 +36,16 @@ class Routine {
     if (handle_) handle_.destroy();
   }
   /// Hands the coroutine over to the engine.
-  std::coroutine_handle<promise_type> release() { return std::exchange(handle_, {}); }
+  co::coroutine_handle<promise_type> release() { return std::exchange(handle_, {}); }
 
  private:
-  explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
-  std::coroutine_handle<promise_type> handle_;
+  explicit Routine(co::coroutine_handle<promise_type> h) : handle_(h) {}
+  co::coroutine_handle<promise_type> handle_;
 };
 
 /// What a suspended routine waits for.
 struct RoutineState {
-  std::coroutine_handle<Routine::promise_type> handle;
+  co::coroutine_handle<Routine::promise_type> handle;
   Component* owner = nullptr;
   double dueTime = 0;         ///< game time at which a seconds-wait ends
   uint64_t suspendedFrame = 0;
@@ -58,7 +59,7 @@ struct WaitAwaiter {
   double seconds;
   bool frameOnly;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
+  void await_suspend(co::coroutine_handle<Routine::promise_type> h) const;
   void await_resume() const noexcept {}
 };
 }  // namespace detail

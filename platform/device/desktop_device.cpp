@@ -1,8 +1,10 @@
 #include "platform/device/desktop_device.h"
 
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -10,7 +12,9 @@
 #include "platform/log/debug_log.h"
 #include "platform/log/printable.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace md {
 
@@ -22,6 +26,10 @@ void DesktopDevice::openUrl(const std::string& address) {
     log_.error("not a web address, not opened: " + printable(address));
     return;
   }
+#ifdef __EMSCRIPTEN__
+  // A browser has no programs to start: the web game opens addresses through its own device.
+  log_.error("no program opens web addresses here, not opened: " + printable(address));
+#else
   std::string program = "xdg-open";
   std::string arg = address;
   char* argv[] = {program.data(), arg.data(), nullptr};
@@ -48,6 +56,7 @@ void DesktopDevice::openUrl(const std::string& address) {
     else
       log_.error(std::string("xdg-open could not be started: ") + std::strerror(err));
   }
+#endif
 }
 
 }  // namespace md

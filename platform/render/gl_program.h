@@ -1,8 +1,9 @@
 // Small OpenGL helpers for the renderer: programs built from GLSL source with their logs in
-// the error, and uniform lookups by name. Needs a current OpenGL 3.3 core context.
+// the error, and uniform lookups by name. Needs a current OpenGL 3.3 core
+// (or ES 3.0) context.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <glm/mat4x4.hpp>
 #include <string>
 

@@ -2,8 +2,6 @@
 
 #include "platform/ui/menu_focus.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -21,6 +19,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/font.h"
+#include "platform/render/gl.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/image_file.h"
 #include "platform/render/mesh_data.h"
@@ -35,8 +34,7 @@ namespace {
 
 // ---- shaders ---------------------------------------------------------------------------
 
-constexpr const char* kMeshVS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+constexpr const char* kMeshVS = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
@@ -68,8 +66,7 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFS = R"(#version 330 core
-in vec3 vNormal;
+constexpr const char* kMeshFS = R"(in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in vec4 vStill;
@@ -127,8 +124,7 @@ void main() {
 }
 )";
 
-constexpr const char* kDepthVS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+constexpr const char* kDepthVS = R"(layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
 layout(location = 4) in vec4 iM2;
@@ -140,12 +136,10 @@ void main() {
 }
 )";
 
-constexpr const char* kDepthFS = R"(#version 330 core
-void main() {}
+constexpr const char* kDepthFS = R"(void main() {}
 )";
 
-constexpr const char* kSkyVS = R"(#version 330 core
-uniform mat4 uInvViewProj;
+constexpr const char* kSkyVS = R"(uniform mat4 uInvViewProj;
 out vec3 vNear;
 out vec3 vFar;
 void main() {
@@ -158,8 +152,7 @@ void main() {
 }
 )";
 
-constexpr const char* kSkyFS = R"(#version 330 core
-in vec3 vNear;
+constexpr const char* kSkyFS = R"(in vec3 vNear;
 in vec3 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -172,8 +165,7 @@ void main() {
 }
 )";
 
-constexpr const char* kUiVS = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+constexpr const char* kUiVS = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -186,8 +178,7 @@ void main() {
 }
 )";
 
-constexpr const char* kUiFS = R"(#version 330 core
-in vec2 vUv;
+constexpr const char* kUiFS = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uCoverage;

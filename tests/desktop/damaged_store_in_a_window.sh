@@ -4,16 +4,8 @@
 # aside byte for byte, the player goes on from the copy, and the start says so in one line.
 # Usage: damaged_store_in_a_window.sh MELONDRIVE   (needs Xvfb and xdotool)
 set -euo pipefail
-game_bin="$1"
-work="$(mktemp -d)"
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "damaged_store_in_a_window: $*" >&2; exit 1; }
+name=damaged_store_in_a_window game_bin="$1"
+source "$(dirname "$0")/window_session.sh"
 store="$work/progress.db"
 
 # A clean run stores the player's cash; its clean exit keeps the copy.
@@ -26,21 +18,9 @@ at="$(grep -obUa 'CREATE TABLE prefs' "$store" | head -n1 | cut -d: -f1)"
 printf 'X' | dd of="$store" bs=1 seek=$((at + 11)) conv=notrunc status=none
 cp "$store" "$work/damaged.bytes"
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
-
-"$game_bin" --store "$store" --state-file "$work/state.txt" 2>"$work/game.log" &
-game_pid=$!
-timeout 20 xdotool search --sync --name '^Melon Drive$' >/dev/null || fail "no game window: $(cat "$work/game.log")"
-for _ in $(seq 100); do
-  kill -USR1 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.log")"
-  [ -s "$work/state.txt" ] && grep -q '^scene 0$' "$work/state.txt" && break
-  sleep 0.05
-done
-grep -q '^scene 0$' "$work/state.txt" || fail "the menu did not open: $(cat "$work/game.log")"
+start_display
+start_game --store "$store"
+wait_for_scene 0
 kill -TERM "$game_pid"
 wait "$game_pid" || fail "the program did not exit cleanly: $(cat "$work/game.log")"
 game_pid=""

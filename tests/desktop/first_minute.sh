@@ -6,62 +6,13 @@
 # menu ends it too.
 # Usage: first_minute.sh MELONDRIVE   (needs Xvfb and xdotool)
 set -euo pipefail
-game_bin="$1"
-work="$(mktemp -d)"
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "first_minute: $*" >&2; [ -f "$work/state.txt" ] && cat "$work/state.txt" >&2; cat "$work/game.log" >&2 || true; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+name=first_minute game_bin="$1"
+source "$(dirname "$0")/window_session.sh"
+start_display
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_PICTURES_DIR="$work/pictures"
 mkdir -p "$HOME"
 settings="$XDG_CONFIG_HOME/melondrive/settings.json"
-
-window=""
-start_game() {
-  "$game_bin" --state-file "$work/state.txt" 2>"$work/game.log" &
-  game_pid=$!
-  window="$(timeout 20 xdotool search --sync --name '^Melon Drive$' | head -n1)" || fail "no game window"
-  xdotool windowfocus --sync "$window"
-}
-dump() {
-  rm -f "$work/state.txt"
-  kill -USR1 "$game_pid"
-  for _ in $(seq 100); do [ -s "$work/state.txt" ] && return 0; sleep 0.05; done
-  fail "no state dump"
-}
-field() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print; exit }' "$work/state.txt"; }
 setting() { awk -v k="$1" '$1 == "setting" && $2 == k { print $3; exit }' "$work/state.txt"; }
-wait_for_scene() {
-  for _ in $(seq 100); do
-    dump
-    [ "$(field scene)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "scene $1 did not open"
-}
-click() {
-  dump
-  read -r x y < <(awk -v b="$1" '$1 == "button" && ($2 == b || substr($2, length($2) - length(b)) == "/" b) { print int($3), int($4); exit }' "$work/state.txt")
-  [ -n "${x:-}" ] || fail "no button $1 on the screen"
-  xdotool mousemove --window "$window" "$x" "$y" click 1
-  sleep 0.2
-}
-wait_for_exit() {
-  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && fail "$1 did not end the program"
-  wait "$game_pid" || fail "the program ended with an error after $1"
-  game_pid=""
-}
 
 start_game
 wait_for_scene 0

@@ -53,3 +53,4 @@ TEST(InputLine, MalformedLinesAreRefusedWithWhatWasExpected) {
 }
 
 }  // namespace
+
