@@ -104,7 +104,7 @@ void VehicleRayInPoliceChase(benchmark::State& state) {
       [&] {
         md::VehicleRayHit hit;
         const auto& [from, to] = rays[i++ % rays.size()];
-        hits += md::castVehicleRay(world, skip, from, to, hit) ? 1 : 0;
+        hits += md::castVehicleRay(*scene.physics, skip, md::PhysicsWorld::kAllLayers, from, to, hit) ? 1 : 0;
       },
       [&] {
         const auto& [from, to] = rays[i++ % rays.size()];

@@ -86,24 +86,33 @@ bool isBox(const ColliderEntry& e) { return e.shape->getShapeType() == BOX_SHAPE
 // Whether two boxes overlap, by their fifteen separating axes: exact where Bullet's box-box
 // test, which prefers face axes, misses boxes crossing edge to edge by centimetres.
 bool boxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
+  // In a's frame: b's axes are the columns of r, the centres' offset is t. Each axis is
+  // tested unnormalised (both sides scale alike), from these few products.
   const btMatrix3x3& ra = ta.getBasis();
   const btMatrix3x3& rb = tb.getBasis();
-  const btVector3 d = tb.getOrigin() - ta.getOrigin();
-  auto separated = [&](btVector3 axis) {
-    const btScalar length = axis.length();
-    if (length < btScalar(1e-6)) return false;  // parallel edges: the face axes decide
-    axis /= length;
-    btScalar reach = 0;
-    for (int i = 0; i < 3; ++i) {
-      reach += ha[i] * btFabs(ra.getColumn(i).dot(axis));
-      reach += hb[i] * btFabs(rb.getColumn(i).dot(axis));
+  btScalar r[3][3], abs[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = ra.getColumn(i).dot(rb.getColumn(j));
+      abs[i][j] = btFabs(r[i][j]);
     }
-    return btFabs(d.dot(axis)) >= reach;
-  };
+  const btVector3 d = tb.getOrigin() - ta.getOrigin();
+  const btScalar t[3] = {ra.getColumn(0).dot(d), ra.getColumn(1).dot(d), ra.getColumn(2).dot(d)};
+  for (int i = 0; i < 3; ++i)
+    if (btFabs(t[i]) >= ha[i] + hb[0] * abs[i][0] + hb[1] * abs[i][1] + hb[2] * abs[i][2]) return false;
+  for (int j = 0; j < 3; ++j)
+    if (btFabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) >=
+        ha[0] * abs[0][j] + ha[1] * abs[1][j] + ha[2] * abs[2][j] + hb[j])
+      return false;
+  // a's axis i across b's axis j; (nearly) parallel edges leave it to the face axes.
   for (int i = 0; i < 3; ++i) {
-    if (separated(ra.getColumn(i)) || separated(rb.getColumn(i))) return false;
-    for (int j = 0; j < 3; ++j)
-      if (separated(ra.getColumn(i).cross(rb.getColumn(j)))) return false;
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      if (1 - abs[i][j] * abs[i][j] < btScalar(1e-12)) continue;
+      const btScalar reach = ha[i1] * abs[i2][j] + ha[i2] * abs[i1][j] + hb[j1] * abs[i][j2] + hb[j2] * abs[i][j1];
+      if (btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) >= reach) return false;
+    }
   }
   return true;
 }
@@ -143,6 +152,29 @@ void PhysicsWorld::Impl::exactBoxes(const ColliderEntry& trigger, const btCollis
           if (ColliderEntry* e = collider(h)) judge(e, e->pose);
       break;
     default: break;
+  }
+}
+
+bool PhysicsWorld::Impl::allBoxes(const btCollisionObject* object) const {
+  const auto handle = static_cast<uint32_t>(object->getUserIndex2());
+  auto boxes = [&](const std::vector<uint32_t>& handles) {
+    return std::all_of(handles.begin(), handles.end(), [&](uint32_t h) {
+      const ColliderEntry* e = collider(h);
+      return e && isBox(*e);
+    });
+  };
+  switch (object->getUserIndex()) {
+    case kTriggerObject:
+    case kSolidObject: {
+      const ColliderEntry* e = collider(handle);
+      return e && isBox(*e);
+    }
+    case kBodyObject: {
+      const BodyEntry* b = body(handle);
+      return b && boxes(b->solids);
+    }
+    case kCellObject: return handle < cells.size() && boxes(cells[handle].children);
+    default: return false;
   }
 }
 
@@ -213,11 +245,17 @@ std::vector<std::pair<PairKey, std::array<Side, 2>>> PhysicsWorld::Impl::findTri
     // Tested again only when a side moved or changed since the last test.
     if (c.testedAt == 0 || stampOf(c.trigger) >= c.testedAt || stampOf(c.other) >= c.testedAt) {
       OverlapCollector overlaps(*this, c.trigger);
-      // Bullet's box-and-ball test, asked with the box first, finds no depth for a ball
-      // whose centre lies inside the box: a ball standing alone goes first.
-      const bool ballFirst = c.other->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
-      dynamics->contactPairTest(ballFirst ? c.other : c.trigger, ballFirst ? c.trigger : c.other, overlaps);
-      if (const ColliderEntry* t = collider(c.triggerHandle); t && isBox(*t)) exactBoxes(*t, c.other, overlaps.found);
+      const ColliderEntry* boxTrigger = collider(c.triggerHandle);
+      if (boxTrigger && !isBox(*boxTrigger)) boxTrigger = nullptr;
+      // A box trigger's verdict on a box is the exact test's alone: Bullet's test, which
+      // costs far more (a crowd of cars is thousands a step), is only asked about the rest.
+      if (!boxTrigger || !allBoxes(c.other)) {
+        // Bullet's box-and-ball test, asked with the box first, finds no depth for a ball
+        // whose centre lies inside the box: a ball standing alone goes first.
+        const bool ballFirst = c.other->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+        dynamics->contactPairTest(ballFirst ? c.other : c.trigger, ballFirst ? c.trigger : c.other, overlaps);
+      }
+      if (boxTrigger) exactBoxes(*boxTrigger, c.other, overlaps.found);
       c.found.clear();
       for (ColliderEntry* e : overlaps.found) c.found.push_back(sideOf(*e));
       c.testedAt = tick + 1;

@@ -78,6 +78,7 @@ struct BodyEntry {
   std::unique_ptr<btRigidBody> rb;
   BodyMotion motion;
   std::vector<uint32_t> solids;  // collider handles, by child index
+  uint32_t layers = 0;           // a bit for each layer its solids were ever on (line casts skip it by them)
   std::vector<uint32_t> riders;  // triggers that move with it
   bool kinematic = false;
   bool inWorld = false;
@@ -102,6 +103,7 @@ struct Cell {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> object;
   std::vector<uint32_t> children;  // collider handles, by child index
+  uint32_t layers = 0;             // a bit for each layer its children were ever on
   bool inWorld = false;
   bool dirty = false;  // its bounds follow its children at the next sync
   uint64_t stamp = 0;  // tick at which a child last came, went or moved
@@ -302,6 +304,8 @@ struct PhysicsWorld::Impl {
   /// Judges again, exactly, each box of `other` against a box trigger (Bullet's box-box
   /// test misses some edge-to-edge overlaps).
   void exactBoxes(const ColliderEntry& trigger, const btCollisionObject* other, std::vector<ColliderEntry*>& found) const;
+  /// Whether every collider of a Bullet object of ours is a box (then exactBoxes alone judges it).
+  bool allBoxes(const btCollisionObject* object) const;
   struct SolidBegin {
     PairKey key;
     Side side[2];

@@ -341,6 +341,7 @@ void PhysicsWorld::Impl::enterHome(ColliderEntry& e) {
     e.child = b.compound->getNumChildShapes();
     e.pose = childPose(e, b);
     b.solids.push_back(e.handle);
+    b.layers |= 1u << e.layer;
     b.compound->addChildShape(e.pose, e.shape.get());
     b.stamp = tick;
     queueBody(b, true);
@@ -445,6 +446,7 @@ void PhysicsWorld::Impl::addToCell(ColliderEntry& e) {
   e.cell = it->second;
   e.child = cell.compound->getNumChildShapes();
   cell.children.push_back(e.handle);
+  cell.layers |= 1u << e.layer;
   cell.compound->addChildShape(e.pose, e.shape.get());
   cell.stamp = tick;
   if (!cell.dirty) {
@@ -564,6 +566,28 @@ btRigidBody* PhysicsWorld::bulletBody(const RigidBody& body) const {
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() const { return *impl_->dynamics; }
+
+uint32_t PhysicsWorld::layersOn(const btCollisionObject& object) const {
+  const auto handle = static_cast<uint32_t>(object.getUserIndex2());
+  switch (object.getUserIndex()) {
+    case kTriggerObject:
+    case kSolidObject:
+      if (const ColliderEntry* e = impl_->collider(handle)) return 1u << e->layer;
+      return 0;
+    case kBodyObject:
+      if (const BodyEntry* b = impl_->body(handle)) return b->layers;
+      return 0;
+    case kCellObject: return handle < impl_->cells.size() ? impl_->cells[handle].layers : 0;
+    default: return kAllLayers;
+  }
+}
+
+int PhysicsWorld::layerAt(const btCollisionObject& object, int child) const {
+  const int kind = object.getUserIndex();
+  if (kind != kTriggerObject && kind != kSolidObject && kind != kBodyObject && kind != kCellObject) return -1;
+  const ColliderEntry* e = impl_->entryOf(&object, child);
+  return e ? e->layer : -1;
+}
 
 void PhysicsWorld::Impl::sync() {
   // Colliders left by a body that went, still switched on after all.

@@ -52,6 +52,7 @@
 #include "platform/core/math.h"
 #include "platform/core/world.h"
 
+class btCollisionObject;
 class btRigidBody;
 class btDiscreteDynamicsWorld;
 
@@ -111,6 +112,12 @@ class PhysicsWorld : public PhysicsSystem {
   /// others add there keep Bullet's own treatment; the user indexes of rigid bodies and of
   /// this world's objects belong to the physics.
   btDiscreteDynamicsWorld& bulletWorld() const;
+  /// A bit for each layer a Bullet object's colliders are (or were) on: a line cast whose
+  /// mask has none of them can skip it (vehicle controller internals; others' objects: all).
+  uint32_t layersOn(const btCollisionObject& object) const;
+  /// The layer of the collider a ray met on a Bullet object (`child`: the compound child or
+  /// triangle the hit names), or -1 when it is none of ours.
+  int layerAt(const btCollisionObject& object, int child) const;
   /// Moves `object` to world `position` as a jump rather than a motion (the runner's place):
   /// kinematic bodies at and below it arrive at rest relative to the body they ride (at
   /// rest when they ride none), so they fling nothing; dynamic bodies keep their velocity.

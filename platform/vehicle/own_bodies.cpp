@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/object.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 
@@ -28,7 +29,15 @@ const std::vector<const btCollisionObject*>& OwnBodies::of(const PhysicsWorld& p
     age_ = 0;
     bodies_.clear();
     collectBodies(physics, root, bodies_);
+    layer_ = -1;
+    for (const auto& c : root.components())
+      if (const auto* collider = dynamic_cast<const Collider*>(c.get()); collider && !collider->isTrigger && c->isLive()) {
+        layer_ = collider->layer;
+        break;
+      }
   }
+  // The table may change at any step.
+  layers_ = layer_ < 0 ? PhysicsWorld::kAllLayers : physics.layerMask(layer_);
   return bodies_;
 }
 

@@ -227,7 +227,7 @@ bool Vehicle::ensureRig() {
   // (Re)built when the body joins the physics anew or a wheel went away.
   auto rig = std::make_unique<Rig>();
   rig->chassis = chassis;
-  rig->raycaster = std::make_unique<VehicleRaycaster>(physics_->bulletWorld(), rig->own);
+  rig->raycaster = std::make_unique<VehicleRaycaster>(*physics_, rig->own);
   btRaycastVehicle::btVehicleTuning tuning;
   rig->vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, rig->raycaster.get());
   rig->vehicle->setCoordinateSystem(0, 1, 2);  // right x, up y, forward z
@@ -423,7 +423,7 @@ void Vehicle::ResetUpright() {
   // Only standing scenery is ground: another vehicle below is not stood on.
   auto groundBelow = [&](const Vec3& at, float& y) {
     VehicleRayHit hit;
-    if (!rig_ || !castVehicleRay(physics_->bulletWorld(), rig_->own.bodies(), toBt(at + kUp * kResetProbeUp),
+    if (!rig_ || !castVehicleRay(*physics_, rig_->own.bodies(), rig_->own.layers(), toBt(at + kUp * kResetProbeUp),
                                  toBt(at - kUp * kResetProbeDown), hit, true))
       return false;
     y = static_cast<float>(hit.point.y());

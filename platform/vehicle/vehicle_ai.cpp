@@ -154,7 +154,7 @@ std::vector<SceneObject*> VehicleAI::waypoints() const {
 
 bool VehicleAI::clearLine(const Vec3& from, const Vec3& to, const btCollisionObject* allowed) const {
   VehicleRayHit hit;
-  if (!castVehicleRay(physics_->bulletWorld(), own_.bodies(), toBt(from), toBt(to), hit)) return true;
+  if (!castVehicleRay(*physics_, own_.bodies(), own_.layers(), toBt(from), toBt(to), hit)) return true;
   // Only standing scenery blocks the view: other cars and cargo move out of the way.
   return hit.object == allowed || !hit.object->isStaticOrKinematicObject();
 }
@@ -294,7 +294,7 @@ void VehicleAI::castWhiskers(float reach, const btCollisionObject* allowed) {
     const Vec3 dir = rot * (axisAngle(kWhiskerAngle * static_cast<float>(side), kUp) * kForward);
     const float length = nose + reach;
     VehicleRayHit hit;
-    if (!castVehicleRay(physics_->bulletWorld(), own_.bodies(), toBt(from), toBt(from + dir * length), hit)) continue;
+    if (!castVehicleRay(*physics_, own_.bodies(), own_.layers(), toBt(from), toBt(from + dir * length), hit)) continue;
     if (hit.object == allowed || !hit.object->isStaticOrKinematicObject()) continue;
     if (hit.normal.y() > kWallNormalUp) continue;  // a slope to drive up
     free[side + 1] = clamp((static_cast<float>(hit.fraction) * length - nose) / reach, 0, 1);

@@ -1,8 +1,11 @@
 #include "platform/vehicle/vehicle_ray.h"
 
+#include <LinearMath/btAabbUtil2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+
+#include "platform/physics/physics_world.h"
 
 
 namespace md {
@@ -25,10 +28,30 @@ bool needsExactCast(const btCollisionObject& o) {
   return extent[extent.maxAxis()] >= kExactCastSize;
 }
 
+// One child of a compound, tested on behalf of the whole cast: its hits carry the child's
+// index, as Bullet's own compound test gives them.
+struct ChildHits : btCollisionWorld::RayResultCallback {
+  ChildHits(int child, btCollisionWorld::RayResultCallback& whole) : child_(child), whole_(whole) {
+    m_closestHitFraction = whole.m_closestHitFraction;
+    m_flags = whole.m_flags;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = child_;
+    if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+    const btScalar result = whole_.addSingleResult(r, normalInWorldSpace);
+    m_closestHitFraction = whole_.m_closestHitFraction;
+    return result;
+  }
+  int child_;
+  btCollisionWorld::RayResultCallback& whole_;
+};
+
 struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
-  NearestSolid(const btVector3& from, const btVector3& to, const std::vector<const btCollisionObject*>& skip,
-               bool standingOnly)
-      : ClosestRayResultCallback(from, to), skip_(skip), standingOnly_(standingOnly) {}
+  NearestSolid(const PhysicsWorld& physics, const btVector3& from, const btVector3& to,
+               const std::vector<const btCollisionObject*>& skip, uint32_t layers, bool standingOnly)
+      : ClosestRayResultCallback(from, to), physics_(physics), skip_(skip), layers_(layers), standingOnly_(standingOnly) {}
 
   // Everything that can be refused is refused here, before Bullet's narrow phase runs.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -37,26 +60,69 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
     if (!o->hasContactResponse()) return false;
     if (std::find(skip_.begin(), skip_.end(), o) != skip_.end()) return false;
     if (standingOnly_ && !o->isStaticObject()) return false;
+    // None of its colliders is on a layer the vehicle meets.
+    if (layers_ != PhysicsWorld::kAllLayers && !(physics_.layersOn(*o) & layers_)) return false;
     if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+    // Nothing met beyond the nearest hit so far can replace it: an object whose bounds the
+    // ray enters only past it (in a crowd of cars, most of them) is not tested.
+    btVector3 lo, hi, normal;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    btScalar enter = m_closestHitFraction;
+    if (!btRayAabb(m_rayFromWorld, m_rayToWorld, lo, hi, enter, normal)) return false;
     // The test Bullet runs next reads the flags: exact where the error shows, cheap elsewhere.
     // (Bullet asks through a const callback; the flags are this cast's own, set per object.)
     unsigned int& flags = const_cast<NearestSolid*>(this)->m_flags;
     constexpr auto kGjk = static_cast<unsigned int>(btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest);
     flags = needsExactCast(*o) ? (flags | kGjk) : (flags & ~kGjk);
-    return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape->isCompound() || static_cast<const btCompoundShape*>(shape)->getDynamicAabbTree()) return true;
+    // A compound without a tree of its children (a body's few solids): Bullet would test
+    // every child in full; here only those whose bounds the ray enters before the nearest hit.
+    testChildren(*o, *static_cast<const btCompoundShape*>(shape));
+    return false;
   }
 
+  void testChildren(const btCollisionObject& o, const btCompoundShape& compound) const {
+    auto& self = *const_cast<NearestSolid*>(this);
+    btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+    from.setOrigin(m_rayFromWorld);
+    to.setOrigin(m_rayToWorld);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+      const btCollisionShape* child = compound.getChildShape(i);
+      const btTransform pose = o.getWorldTransform() * compound.getChildTransform(i);
+      btVector3 lo, hi, normal;
+      child->getAabb(pose, lo, hi);
+      btScalar enter = m_closestHitFraction;
+      if (!btRayAabb(m_rayFromWorld, m_rayToWorld, lo, hi, enter, normal)) continue;
+      const btCollisionObjectWrapper wrap(nullptr, child, &o, pose, -1, i);
+      ChildHits hits(i, self);
+      btCollisionWorld::rayTestSingleInternal(from, to, &wrap, hits);
+    }
+  }
+
+  // A body or a cell may hold colliders of several layers: each one met is judged alone.
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (layers_ != PhysicsWorld::kAllLayers) {
+      const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      const int layer = physics_.layerAt(*r.m_collisionObject, child);
+      if (layer >= 0 && !((layers_ >> layer) & 1u)) return m_closestHitFraction;
+    }
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+
+  const PhysicsWorld& physics_;
   const std::vector<const btCollisionObject*>& skip_;
+  uint32_t layers_;
   bool standingOnly_;
 };
 
 }  // namespace
 
-bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& skip,
+bool castVehicleRay(const PhysicsWorld& physics, const std::vector<const btCollisionObject*>& skip, uint32_t layers,
                     const btVector3& from, const btVector3& to, VehicleRayHit& hit, bool standingOnly) {
-  if (from == to) return false;
-  NearestSolid cast(from, to, skip, standingOnly);
-  world.rayTest(from, to, cast);
+  if (from == to || layers == 0) return false;
+  NearestSolid cast(physics, from, to, skip, layers, standingOnly);
+  physics.bulletWorld().rayTest(from, to, cast);
   if (!cast.hasHit()) return false;
   hit.point = cast.m_hitPointWorld;
   hit.normal = cast.m_hitNormalWorld.fuzzyZero() ? btVector3(0, 1, 0) : cast.m_hitNormalWorld.normalized();
@@ -67,7 +133,7 @@ bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCol
 
 void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
   VehicleRayHit hit;
-  if (!castVehicleRay(world_, own_.bodies(), from, to, hit)) return nullptr;
+  if (!castVehicleRay(physics_, own_.bodies(), own_.layers(), from, to, hit)) return nullptr;
   result.m_hitPointInWorld = hit.point;
   result.m_hitNormalInWorld = hit.normal;
   result.m_distFraction = hit.fraction;

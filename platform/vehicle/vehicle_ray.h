@@ -1,16 +1,20 @@
 // Ray casts for the vehicle controller: the nearest solid surface on a segment, seen past
 // the casting vehicle's own bodies (its wheel rays start inside its chassis; a pick-up's bed
-// is a body of its own) and past triggers. Vehicle internals: these talk to Bullet directly.
+// is a body of its own), past triggers and past colliders on layers the vehicle does not
+// meet. Vehicle internals: these talk to Bullet directly.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/vehicle/own_bodies.h"
 
 namespace md {
+
+class PhysicsWorld;
 
 /// What a vehicle ray met.
 struct VehicleRayHit {
@@ -21,20 +25,21 @@ struct VehicleRayHit {
 };
 
 
-/// The nearest solid on the segment that is not one of `skip` (with `standingOnly`, that is
-/// standing scenery too: no body that moves); false when there is none.
-bool castVehicleRay(const btCollisionWorld& world, const std::vector<const btCollisionObject*>& skip,
+/// The nearest solid on the segment that is not one of `skip` and whose layer bit is in
+/// `layers` (with `standingOnly`, that is standing scenery too: no body that moves); false
+/// when there is none.
+bool castVehicleRay(const PhysicsWorld& physics, const std::vector<const btCollisionObject*>& skip, uint32_t layers,
                     const btVector3& from, const btVector3& to, VehicleRayHit& hit, bool standingOnly = false);
 
 /// The wheels' ray caster for btRaycastVehicle: sees past the vehicle's own bodies.
 class VehicleRaycaster : public btVehicleRaycaster {
  public:
-  /// Casts in `world`, past the bodies `own` last found.
-  VehicleRaycaster(const btCollisionWorld& world, const OwnBodies& own) : world_(world), own_(own) {}
+  /// Casts in `physics`, past the bodies `own` last found, on the layers it last found.
+  VehicleRaycaster(const PhysicsWorld& physics, const OwnBodies& own) : physics_(physics), own_(own) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
  private:
-  const btCollisionWorld& world_;
+  const PhysicsWorld& physics_;
   const OwnBodies& own_;
 };
 
