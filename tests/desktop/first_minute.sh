@@ -37,14 +37,14 @@ awk -v m="$moved" 'BEGIN { exit !(m >= 100) }' || fail "the vehicle went only ${
 
 # F12: a picture in the pictures folder, and a line on the screen saying where.
 xdotool key F12
-sleep 0.5
+told_where() { grep -q 'text ScreenNotice "Screenshot saved to ' "$work/state.txt"; }
+eventually "no line on the screen tells where F12's picture went" told_where
 shot="$(ls "$XDG_PICTURES_DIR"/melondrive_*.png 2>/dev/null | head -n1)"
 [ -n "$shot" ] || fail "F12 wrote no picture into $XDG_PICTURES_DIR"
 # The PNG signature, then the header's width and height: 1280 x 720.
 [ "$(head -c 24 "$shot" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a0000000d4948445200000500000002d0" ] ||
   fail "F12's picture $shot is no 1280 x 720 PNG"
-dump
-grep -q "text ScreenNotice \"Screenshot saved to $shot\"" "$work/state.txt" || fail "no line on the screen tells where the picture went"
+grep -q "text ScreenNotice \"Screenshot saved to $shot\"" "$work/state.txt" || fail "the line on the screen names another file than $shot"
 
 xdotool key Escape
 sleep 0.3
@@ -53,17 +53,14 @@ click PauseSettingsButton
 click MasterVolume/SettingLess
 click MasterVolume/SettingLess
 click MasterVolume/SettingLess
-dump
-[ "$(setting audio.master)" = "0.7" ] || fail "three steps down did not make the master volume 0.7"
-grep -q '"70 %"' "$work/state.txt" || fail "the settings screen does not show 70 %"
+lowered() { [ "$(setting audio.master)" = "0.7" ] && grep -q '"70 %"' "$work/state.txt"; }
+eventually "three steps down did not make the master volume 0.7 and show 70 %" lowered
 # The window size applies at once, and back.
+geometry_is() { xdotool getwindowgeometry "$window" | grep -q "Geometry: $1"; }
 click WindowSize/SettingLess
-sleep 0.3
-xdotool getwindowgeometry "$window" | grep -q "Geometry: 960x540" ||
-  fail "the window did not take 960x540: $(xdotool getwindowgeometry "$window")"
+eventually "the window did not take 960x540" geometry_is 960x540
 click WindowSize/SettingMore
-sleep 0.3
-xdotool getwindowgeometry "$window" | grep -q "Geometry: 1280x720" || fail "the window did not go back to 1280x720"
+eventually "the window did not go back to 1280x720" geometry_is 1280x720
 click SettingsBackButton
 click PauseQuitButton
 wait_for_exit "the pause panel's Quit"

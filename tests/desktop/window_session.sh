@@ -8,7 +8,10 @@
 #   dump                  a fresh state dump (the game writes one on SIGUSR1)
 #   field KEY             that line of the last dump, without its key
 #   wait_for_scene N      until the dump says scene N is open
-#   click BUTTON          a real click on the centre of a shown button (its name or path's end)
+#   eventually WHAT CMD   until CMD holds on a fresh dump (a loaded machine is slow to show a
+#                         press), else fail saying WHAT did not happen
+#   click BUTTON          a real click on the centre of a shown button (its name or path's
+#                         end), once the screen shows it
 #   wait_for_exit WHAT    until the game ends by itself after WHAT, with exit code 0
 # The state dump's lines are docs/desktop.md's.
 
@@ -63,12 +66,26 @@ wait_for_scene() {
   fail "scene $1 did not open"
 }
 
+eventually() {
+  local what="$1"
+  shift
+  for _ in $(seq 100); do
+    dump
+    "$@" && return 0
+    sleep 0.05
+  done
+  fail "$what"
+}
+
+button_at() {
+  read -r button_x button_y < <(awk -v b="$1" '$1 == "button" && ($2 == b || substr($2, length($2) - length(b)) == "/" b) { print int($3), int($4); exit }' "$work/state.txt")
+  [ -n "${button_x:-}" ]
+}
+
 click() {
-  dump
-  local x y
-  read -r x y < <(awk -v b="$1" '$1 == "button" && ($2 == b || substr($2, length($2) - length(b)) == "/" b) { print int($3), int($4); exit }' "$work/state.txt")
-  [ -n "${x:-}" ] || fail "no button $1 on the screen"
-  xdotool mousemove --window "$window" "$x" "$y" click 1
+  button_x="" button_y=""
+  eventually "no button $1 on the screen" button_at "$1"
+  xdotool mousemove --window "$window" "$button_x" "$button_y" click 1
   sleep 0.25
 }
 
