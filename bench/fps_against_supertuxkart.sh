@@ -21,15 +21,7 @@ printf '{"display": {"vsync": "false", "width": "1280", "height": "720"}}\n' >"$
 melondrive_fps() {
   rm -f "$work/progress.db"
   start_game --store "$work/progress.db" --settings "$work/settings.json"
-  wait_for_scene 0
-  grep -q "TutorialOkButton" "$work/state.txt" && click TutorialOkButton
-  click CarSelectionButton
-  wait_for_scene 1
-  click Select1
-  click BackButton
-  wait_for_scene 0
-  click FreeDriveButton
-  wait_for_scene 4
+  to_free_driving 1
   xdotool keydown w keydown d
   sleep 2
   dump

@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {startBrowser, openGame} from './tests/browser.mjs';
-import {state, waitFor, tap, frames, Fingers, dismissTutorial} from './tests/game.mjs';
+import {state, frames, Fingers, toFreeDriving} from './tests/game.mjs';
 
 const args = process.argv.slice(2);
 const site = args[0];
@@ -39,12 +39,7 @@ try {
   const {page} = g;
   const firstMenuFrameMs = await page.evaluate(() => window.mdFirstFrameMs);
   const fingers = await Fingers.on(page);
-  await dismissTutorial(page, fingers);
-  await tap(page, fingers, 'CarSelectionButton');
-  await tap(page, fingers, 'Select1');
-  await tap(page, fingers, 'BackButton');
-  await tap(page, fingers, 'FreeDriveButton');
-  let s = await waitFor(page, 'free driving', (t) => t.scene === 4 && t.position && !t.videoPlaying, 60000);
+  let s = await toFreeDriving(page, fingers, 1);
   await frames(page, 30);
   s = await state(page);
   const up = s.buttons['DrivingControls/Accelerator'], right = s.buttons['DrivingControls/SteerRight'];

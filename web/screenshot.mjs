@@ -2,19 +2,14 @@
 // held sideways (844 x 390 at 3 pixels a point), saved at half its pixels.
 //   node web/screenshot.mjs SITE_DIR OUT.png
 import {startBrowser, openGame} from './tests/browser.mjs';
-import {state, waitFor, tap, frames, Fingers, dismissTutorial} from './tests/game.mjs';
+import {state, waitFor, frames, Fingers, toFreeDriving} from './tests/game.mjs';
 
 const [site, out] = process.argv.slice(2);
 const env = await startBrowser(site);
 try {
   const {page} = await openGame(env);
   const fingers = await Fingers.on(page);
-  await dismissTutorial(page, fingers);
-  await tap(page, fingers, 'CarSelectionButton');
-  await tap(page, fingers, 'Select1');
-  await tap(page, fingers, 'BackButton');
-  await tap(page, fingers, 'FreeDriveButton');
-  const s = await waitFor(page, 'free driving', (t) => t.scene === 4 && t.position && !t.videoPlaying, 60000);
+  const s = await toFreeDriving(page, fingers, 1);
   const up = s.buttons['DrivingControls/Accelerator'];
   await fingers.press(1, up.x, up.y);
   await waitFor(page, 'the vehicle under way', (t) => Math.hypot(t.position[0] - s.position[0], t.position[2] - s.position[2]) > 6, 60000);

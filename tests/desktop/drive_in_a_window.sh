@@ -18,15 +18,7 @@ start_game --store "$work/progress.db" --record "$work/run.replay"
 icon="$(xprop -id "$window" -notype 32c _NET_WM_ICON 2>&1)" || true
 [[ "$icon" == "_NET_WM_ICON = 128, 128, "* ]] || fail "the window has no 128x128 icon: ${icon:0:200}"
 
-wait_for_scene 0
-grep -q "TutorialOkButton" "$work/state.txt" && click TutorialOkButton
-click CarSelectionButton
-wait_for_scene 1
-click Select1
-click BackButton
-wait_for_scene 0
-click FreeDriveButton
-wait_for_scene 4
+to_free_driving 1
 sleep 0.5
 dump
 read -r x0 y0 z0 <<<"$(field player)"

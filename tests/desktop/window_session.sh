@@ -13,6 +13,8 @@
 #   click BUTTON          a real click on the centre of a shown button (its name or path's
 #                         end), once the screen shows it
 #   wait_for_exit WHAT    until the game ends by itself after WHAT, with exit code 0
+#   to_free_driving N     a fresh player's way to the road: past the tutorial, vehicle N
+#                         selected in the garage, then Free Drive
 # The state dump's lines are docs/desktop.md's.
 
 work="$(mktemp -d)"
@@ -94,4 +96,16 @@ wait_for_exit() {
   kill -0 "$game_pid" 2>/dev/null && fail "$1 did not end the program"
   wait "$game_pid" || fail "the program ended with an error after $1"
   game_pid=""
+}
+
+to_free_driving() {
+  wait_for_scene 0
+  grep -q "TutorialOkButton" "$work/state.txt" && click TutorialOkButton
+  click CarSelectionButton
+  wait_for_scene 1
+  click "Select$1"
+  click BackButton
+  wait_for_scene 0
+  click FreeDriveButton
+  wait_for_scene 4
 }

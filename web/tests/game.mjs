@@ -106,3 +106,17 @@ export async function screenshot(page, file) {
     return {width: img.width, height: img.height, colours: colours.size, spread: Math.sqrt(sum2 / n - mean * mean)};
   }, png);
 }
+
+// A fresh player's way to the road: VEHICLE selected in the garage, then Free Drive; the
+// state once the road is the player's.
+export async function toFreeDriving(page, fingers, vehicle = 1) {
+  await dismissTutorial(page, fingers);
+  await tap(page, fingers, 'CarSelectionButton');
+  await waitFor(page, 'the garage', (s) => s.scene === 1);
+  await tap(page, fingers, `Select${vehicle}`);
+  await tap(page, fingers, 'BackButton');
+  await waitFor(page, 'the main menu', (s) => s.scene === 0);
+  await tap(page, fingers, 'FreeDriveButton');
+  // A video ad may open the scene (the simulated service's): the road is the player's after it.
+  return waitFor(page, 'free driving with a vehicle, after any video ad', (s) => s.scene === 4 && s.position && !s.videoPlaying, 60000);
+}

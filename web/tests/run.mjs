@@ -6,7 +6,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {startBrowser, openGame, waitFirstFrame, PHONE} from './browser.mjs';
-import {state, waitFor, tap, frames, Fingers, dismissTutorial, screenshot} from './game.mjs';
+import {state, waitFor, tap, frames, Fingers, dismissTutorial, screenshot, toFreeDriving} from './game.mjs';
 
 const args = process.argv.slice(2);
 const option = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : undefined);
@@ -26,19 +26,6 @@ function check(ok, what) {
 }
 const errorsOf = (messages) => messages.filter((m) => m.type === 'error').map((m) => m.text);
 const cash = (s) => s.texts['HudCanvas/CashText'] ?? s.texts['HudCanvas2/CashText'];
-
-// A fresh player's way to the road: the first vehicle selected in the garage, then Free Drive.
-async function toFreeDriving(page, fingers, vehicle = 1) {
-  await dismissTutorial(page, fingers);
-  await tap(page, fingers, 'CarSelectionButton');
-  await waitFor(page, 'the garage', (s) => s.scene === 1);
-  await tap(page, fingers, `Select${vehicle}`);
-  await tap(page, fingers, 'BackButton');
-  await waitFor(page, 'the main menu', (s) => s.scene === 0);
-  await tap(page, fingers, 'FreeDriveButton');
-  // A video ad may open the scene (the simulated service's): the road is the player's after it.
-  return waitFor(page, 'free driving with a vehicle, after any video ad', (s) => s.scene === 4 && s.position && !s.videoPlaying, 60000);
-}
 
 // Every test gets a browser context of its own: its own storage, as a new visitor.
 async function freshGame(env) {
