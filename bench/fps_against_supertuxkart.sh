@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Frames a second of free driving in the real window at 1280 x 720, against SuperTuxKart's
-# race under the same Xvfb (and so the same Mesa llvmpipe), the two taking turns so both
-# run under the same machine conditions; prints each run and the ratio of the means.
+# race under the same Xvfb (and so the same Mesa llvmpipe), and optionally against another
+# build of Melon Drive (an older commit's), all taking turns so each runs under the same
+# machine conditions; prints each run and the ratios of the means.
 # Without SuperTuxKart installed it says so and measures Melon Drive alone (it is never a
 # dependency of the game: `apt-get install supertuxkart` to compare).
-# Usage: bench/fps_against_supertuxkart.sh MELONDRIVE [SECONDS_A_RUN [TURNS]]
+# Usage: bench/fps_against_supertuxkart.sh [--against OTHER_MELONDRIVE] MELONDRIVE [SECONDS_A_RUN [TURNS]]
 set -euo pipefail
+other_bin=""
+if [ "${1:-}" = "--against" ]; then
+  other_bin="$2"
+  shift 2
+fi
 game_bin="$1"
 seconds="${2:-15}"
 turns="${3:-2}"
@@ -13,12 +19,18 @@ name=fps_against_supertuxkart
 source "$(dirname "$0")/../tests/desktop/window_session.sh"
 start_display
 export XDG_STATE_HOME="$work/state"
-# No vsync (Xvfb has no refresh to wait for); the game then keeps to at most 144 frames a second.
-printf '{"display": {"vsync": "false", "width": "1280", "height": "720"}}\n' >"$work/settings.json"
+# Debian installs games outside the usual PATH.
+export PATH="$PATH:/usr/games"
+# The shipped look (every effect, high shadows, the window's size), without vsync (Xvfb has
+# no refresh to wait for) and without the loop's limit of 144 frames a second, so what is
+# measured is what the machine can draw. A build older than that setting keeps its limit:
+# its runs are marked when they come near it.
+printf '{"display": {"vsync": "false", "maxFrameRate": "none", "width": "1280", "height": "720"}}\n' >"$work/settings.json"
 
-# One run of Melon Drive: the pick-up chosen, free driving, W and D held (driving in circles),
-# frames counted from the state dumps over SECONDS.
+# One run of a Melon Drive build: the pick-up chosen, free driving, W and D held (driving in
+# circles), frames counted from the state dumps over SECONDS.
 melondrive_fps() {
+  game_bin="$1"
   rm -f "$work/progress.db"
   start_game --store "$work/progress.db" --settings "$work/settings.json"
   to_free_driving 1
@@ -41,11 +53,13 @@ melondrive_fps() {
 
 # One run of SuperTuxKart: its own profiling mode races for SECONDS and prints its mean fps.
 supertuxkart_fps() {
-  timeout $((seconds + 120)) supertuxkart --no-start-screen --track=lighthouse --numkarts=4 --laps=99 \
+  timeout -k 10 $((seconds + 600)) supertuxkart --no-start-screen --track=lighthouse --numkarts=4 --laps=99 \
     --profile-time="$seconds" --screensize=1280x720 --windowed >"$work/stk.log" 2>&1 || true
   grep -oiE 'average fps[^0-9]*[0-9.]+' "$work/stk.log" | tail -n1 | grep -oE '[0-9.]+$' ||
     fail "no frame rate in SuperTuxKart's output: $(tail -n5 "$work/stk.log")"
 }
+
+near_limit() { awk -v f="$1" 'BEGIN { exit !(f > 0.97 * 144 && f < 1.03 * 144) }' && echo " (near the 144 limit of a build without the setting)"; }
 
 have_stk=0
 if command -v supertuxkart >/dev/null; then
@@ -53,18 +67,28 @@ if command -v supertuxkart >/dev/null; then
 else
   echo "SuperTuxKart is not installed: Melon Drive measured alone (apt-get install supertuxkart to compare)"
 fi
-ours=() theirs=()
+main_bin="$game_bin"
+ours=() others=() theirs=()
 for turn in $(seq "$turns"); do
-  ours+=("$(melondrive_fps)")
+  ours+=("$(melondrive_fps "$main_bin")")
   echo "turn $turn: Melon Drive ${ours[-1]} fps"
+  if [ -n "$other_bin" ]; then
+    others+=("$(melondrive_fps "$other_bin")")
+    echo "turn $turn: Melon Drive ($other_bin) ${others[-1]} fps$(near_limit "${others[-1]}" || true)"
+  fi
   if [ "$have_stk" = 1 ]; then
     theirs+=("$(supertuxkart_fps)")
     echo "turn $turn: SuperTuxKart ${theirs[-1]} fps"
   fi
 done
 mean() { printf '%s\n' "$@" | awk '{ s += $1 } END { printf "%.1f", s / NR }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "Melon Drive: $(mean "${ours[@]}") fps (mean of $turns runs of ${seconds} s, 1280 x 720, free driving)"
+if [ -n "$other_bin" ]; then
+  echo "Melon Drive ($other_bin): $(mean "${others[@]}") fps"
+  echo "ratio Melon Drive / ($other_bin): $(ratio "$(mean "${ours[@]}")" "$(mean "${others[@]}")")"
+fi
 if [ "$have_stk" = 1 ]; then
   echo "SuperTuxKart: $(mean "${theirs[@]}") fps"
-  awk -v a="$(mean "${ours[@]}")" -v b="$(mean "${theirs[@]}")" 'BEGIN { printf "ratio Melon Drive / SuperTuxKart: %.2f\n", a / b }'
+  echo "ratio Melon Drive / SuperTuxKart: $(ratio "$(mean "${ours[@]}")" "$(mean "${theirs[@]}")")"
 fi

@@ -15,6 +15,7 @@
 
 #include "app/desktop/desktop_device.h"
 #include "app/desktop/event_reader.h"
+#include "app/desktop/frame_limit.h"
 #include "app/desktop/input_line.h"
 #include "app/desktop/replay.h"
 #include "app/desktop/state_dump.h"
@@ -47,8 +48,6 @@ namespace {
 std::atomic<bool> dumpRequested{false};
 void onDumpSignal(int) { dumpRequested = true; }
 
-// Without vsync the loop waits so it does not spin the processor.
-constexpr double kMaxFramesPerSecond = 144;
 // How long a vibration shakes the view.
 constexpr float kShakeSeconds = 0.3f;
 
@@ -138,6 +137,7 @@ struct FrontEnd {
   md::Settings settings;
   std::unique_ptr<Window> window;
   std::unique_ptr<md::Renderer> renderer;
+  int frameLimit = kShippedFrameLimit;  // frames a second without vsync; 0: none
 };
 
 // What runs behind it, in the order it must be taken down in reverse: the front end's log,
@@ -164,6 +164,7 @@ bool openFrontEnd(const GameOptions& options, FrontEnd& front, std::ostream& err
     md::readRenderSettings(front.settings, ro);
     wo.fullscreen = flagSetting(front.settings, "display.fullscreen", false);
     wo.vsync = flagSetting(front.settings, "display.vsync", true);
+    front.frameLimit = frameLimitSetting(front.settings);
     wo.width = sizeSetting(front.settings, "display.width", 1280);
     wo.height = sizeSetting(front.settings, "display.height", 720);
     // The player's own choices win over the shipped ones (the host reads the file again and tells of a bad one).
@@ -332,10 +333,11 @@ int playUntilClosed(const GameOptions& options, FrontEnd& front, Session& s, std
     display.follow();
     if (dumpRequested.exchange(false) && !writeStateDump(options.stateFile, world, router))
       err << "melondrive: the state dump cannot be written to " << options.stateFile << "\n";
+    // Without vsync the loop waits so it does not spin the processor.
     if (!window.vsync()) {
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticks;
-      if (spent < 1.0 / kMaxFramesPerSecond)
-        std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / kMaxFramesPerSecond - spent));
+      if (const double wait = frameWait(front.frameLimit, spent); wait > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
   }
   if (!options.stateFile.empty() && !writeStateDump(options.stateFile, world, router))
