@@ -51,9 +51,16 @@ melondrive_fps() {
   awk -v f0="$f0" -v f1="$f1" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.1f\n", (f1 - f0) / (t1 - t0) }'
 }
 
+# SuperTuxKart with a configuration of its own: its legacy pipeline (the advanced one's
+# dynamic lights take minutes to set up on a software renderer) and, like ours, no frame
+# limit (it keeps to 120 frames a second by default).
+stk_config="$work/stk-config/supertuxkart/config-0.10"
+mkdir -p "$stk_config"
+printf '<?xml version="1.0"?>\n<stkconfig version="8" >\n    <Video max_fps="1000" enable_dynamic_lights="false" />\n</stkconfig>\n' >"$stk_config/config.xml"
+
 # One run of SuperTuxKart: its own profiling mode races for SECONDS and prints its mean fps.
 supertuxkart_fps() {
-  timeout -k 10 $((seconds + 600)) supertuxkart --no-start-screen --track=lighthouse --numkarts=4 --laps=99 \
+  XDG_CONFIG_HOME="$work/stk-config" timeout -k 10 $((seconds + 120)) supertuxkart --no-start-screen --track=lighthouse --numkarts=4 --laps=99 \
     --profile-time="$seconds" --screensize=1280x720 --windowed >"$work/stk.log" 2>&1 || true
   grep -oiE 'average fps[^0-9]*[0-9.]+' "$work/stk.log" | tail -n1 | grep -oE '[0-9.]+$' ||
     fail "no frame rate in SuperTuxKart's output: $(tail -n5 "$work/stk.log")"

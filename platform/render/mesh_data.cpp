@@ -13,8 +13,6 @@ namespace md {
 
 namespace {
 
-constexpr int kSegments = 24;  // around the y axis
-constexpr int kRings = 12;     // from pole to pole
 
 void addQuad(MeshData& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
@@ -49,32 +47,32 @@ struct ProfilePoint {
   Vec2 normal;  // (outward, up)
 };
 
-void revolve(MeshData& m, const std::vector<ProfilePoint>& profile) {
+void revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments) {
   const uint32_t base = static_cast<uint32_t>(m.vertices.size());
   for (const ProfilePoint& p : profile) {
-    for (int s = 0; s <= kSegments; ++s) {
-      const float a = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
       const float cx = std::cos(a), sz = std::sin(a);
       addVertex(m, {p.radius * cx, p.y, p.radius * sz}, glm::normalize(Vec3(p.normal.x * cx, p.normal.y, p.normal.x * sz)));
     }
   }
-  const uint32_t row = kSegments + 1;
+  const auto row = static_cast<uint32_t>(segments + 1);
   for (uint32_t r = 0; r + 1 < profile.size(); ++r)
-    for (uint32_t s = 0; s < kSegments; ++s) {
+    for (uint32_t s = 0; s + 1 < row; ++s) {
       const uint32_t a = base + r * row + s, b = a + 1, c = a + row + 1, d = a + row;
       addQuad(m, a, d, c, b);
     }
 }
 
 // A flat disc at height y facing up (+1) or down (-1).
-void disc(MeshData& m, float y, float facing) {
+void disc(MeshData& m, float y, float facing, int segments) {
   const Vec3 n{0, facing, 0};
   const uint32_t center = addVertex(m, {0, y, 0}, n);
-  for (int s = 0; s <= kSegments; ++s) {
-    const float a = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
     addVertex(m, {0.5f * std::cos(a), y, 0.5f * std::sin(a)}, n);
   }
-  for (uint32_t s = 0; s < kSegments; ++s) {
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
     const uint32_t a = center + 1 + s, b = a + 1;
     if (facing > 0)
       m.indices.insert(m.indices.end(), {center, b, a});
@@ -83,13 +81,13 @@ void disc(MeshData& m, float y, float facing) {
   }
 }
 
-// Half-ellipsoid rows: from the equator (t = 0) to the pole (t = 1).
-void capRows(std::vector<ProfilePoint>& out, float baseY, float height, bool top) {
-  for (int i = 0; i <= kRings / 2; ++i) {
-    const int k = top ? i : kRings / 2 - i;
-    const float t = glm::half_pi<float>() * static_cast<float>(k) / (kRings / 2);
+// Half-ellipsoid rows: from the equator (t = 0) to the pole (t = 1), `rows` steps.
+void capRows(std::vector<ProfilePoint>& out, float baseY, float height, bool top, int rows) {
+  for (int i = 0; i <= rows; ++i) {
+    const int k = top ? i : rows - i;
+    const float t = glm::half_pi<float>() * static_cast<float>(k) / static_cast<float>(rows);
     // The pole exactly on the axis, so its triangles close the shape without slivers.
-    const float r = k == kRings / 2 ? 0.0f : 0.5f * std::cos(t), dy = height * std::sin(t);
+    const float r = k == rows ? 0.0f : 0.5f * std::cos(t), dy = height * std::sin(t);
     // Normal of an ellipse x = 0.5 cos t, y = height sin t is (cos t / 0.5, sin t / height).
     Vec2 n{std::cos(t) / 0.5f, std::sin(t) / height};
     n = glm::normalize(n);
@@ -97,30 +95,32 @@ void capRows(std::vector<ProfilePoint>& out, float baseY, float height, bool top
   }
 }
 
-MeshData sphere() {
+// Round shapes have `segments` steps round the axis and a quarter as many from the equator
+// to each pole.
+MeshData sphere(int segments) {
   MeshData m;
   std::vector<ProfilePoint> profile;
-  capRows(profile, 0, 0.5f, false);
+  capRows(profile, 0, 0.5f, false, segments / 4);
   profile.pop_back();  // the equator row is the first of the top half
-  capRows(profile, 0, 0.5f, true);
-  revolve(m, profile);
+  capRows(profile, 0, 0.5f, true, segments / 4);
+  revolve(m, profile, segments);
   return m;
 }
 
-MeshData cylinder() {
+MeshData cylinder(int segments) {
   MeshData m;
-  revolve(m, {{0.5f, -0.5f, {1, 0}}, {0.5f, 0.5f, {1, 0}}});
-  disc(m, 0.5f, 1);
-  disc(m, -0.5f, -1);
+  revolve(m, {{0.5f, -0.5f, {1, 0}}, {0.5f, 0.5f, {1, 0}}}, segments);
+  disc(m, 0.5f, 1, segments);
+  disc(m, -0.5f, -1, segments);
   return m;
 }
 
-MeshData capsule() {
+MeshData capsule(int segments) {
   MeshData m;
   std::vector<ProfilePoint> profile;
-  capRows(profile, -0.25f, 0.25f, false);
-  capRows(profile, 0.25f, 0.25f, true);
-  revolve(m, profile);
+  capRows(profile, -0.25f, 0.25f, false, segments / 4);
+  capRows(profile, 0.25f, 0.25f, true, segments / 4);
+  revolve(m, profile, segments);
   return m;
 }
 
@@ -137,11 +137,12 @@ MeshData plane() {
 
 }  // namespace
 
-MeshData primitiveMesh(const std::string& shape) {
+MeshData primitiveMesh(const std::string& shape, int segments) {
+  if (segments < 8 || segments % 4 != 0) throw std::invalid_argument("a round shape needs a multiple of 4 segments, at least 8");
   if (shape == "box") return box();
-  if (shape == "sphere") return sphere();
-  if (shape == "cylinder") return cylinder();
-  if (shape == "capsule") return capsule();
+  if (shape == "sphere") return sphere(segments);
+  if (shape == "cylinder") return cylinder(segments);
+  if (shape == "capsule") return capsule(segments);
   if (shape == "plane") return plane();
   throw std::invalid_argument("unknown shape '" + shape + "'");
 }

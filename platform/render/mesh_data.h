@@ -16,6 +16,9 @@ struct MeshVertex {
   Vec3 normal;
 };
 
+/// Segments round a round primitive as drawn near; far ones may be drawn with fewer.
+inline constexpr int kRoundSegments = 24;
+
 struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;  ///< three per triangle
@@ -23,8 +26,10 @@ struct MeshData {
 
 /// A primitive shape of extent 1 along each axis, centred on the origin: "box", "sphere",
 /// "cylinder" and "capsule" (standing along y; the capsule's rounded ends take a quarter of
-/// its height each) or "plane" (the square y = 0, facing up). Throws on an unknown name.
-MeshData primitiveMesh(const std::string& shape);
+/// its height each) or "plane" (the square y = 0, facing up). The round ones have `segments`
+/// steps round their axis (a multiple of 4, at least 8) and a quarter as many from the
+/// equator to a pole. Throws std::invalid_argument on an unknown name or such a count.
+MeshData primitiveMesh(const std::string& shape, int segments = kRoundSegments);
 
 /// Largest model file read.
 inline constexpr std::size_t kMaxModelBytes = 16u << 20;

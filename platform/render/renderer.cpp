@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <filesystem>
@@ -43,15 +44,12 @@ layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iSize;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat4 uStillLightViewProj;
-uniform mat4 uMovingLightViewProj;
-uniform float uStillOffset;
-uniform float uMovingOffset;
+uniform mat4 uShadowViewProj;
+uniform float uShadowOffset;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
-out vec4 vStill;
-out vec4 vMoving;
+out vec3 vShadow;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 world = m * vec4(aPos * iSize.xyz, 1.0);
@@ -60,8 +58,8 @@ void main() {
   vColor = iColor;
   // Looked up a little off the surface, along its normal: a lit face never meets its own depth.
   vec3 n = normalize(vNormal);
-  vStill = uStillLightViewProj * vec4(world.xyz + n * uStillOffset, 1.0);
-  vMoving = uMovingLightViewProj * vec4(world.xyz + n * uMovingOffset, 1.0);
+  // The sun's projection is orthographic: the map's coordinates are linear across a triangle.
+  vShadow = (uShadowViewProj * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
   gl_Position = uViewProj * world;
 }
 )";
@@ -71,18 +69,15 @@ void main() {
 constexpr const char* kMeshFS = R"(in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
-in vec4 vStill;
-in vec4 vMoving;
+in vec3 vShadow;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform int uStillOn;
-uniform int uMovingOn;
-uniform sampler2DShadow uStillMap;
-uniform sampler2DShadow uMovingMap;
+uniform int uShadowOn;
+uniform sampler2DShadow uShadowMap;
 // Headlights: LAMPS lamps, each a cone (cosine of its half-angle) reaching `range` metres.
 #if LAMPS > 0
 uniform vec3 uLampPos[LAMPS];
@@ -105,21 +100,21 @@ vec3 lamps(vec3 n) {
 #endif
   return sum;
 }
-float lit(sampler2DShadow map, vec4 light, float diffuse) {
-  vec3 p = light.xyz / light.w * 0.5 + 0.5;
+float lit(float diffuse) {
+  vec3 p = vShadow;
   // Surfaces the light grazes need a little more bias to stay clear of their own shadow.
   p.z -= 0.0002 + 0.0008 * (1.0 - diffuse);
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // One lookup: the map's linear filter compares the four nearest texels and blends them.
-  return texture(map, p);
+  return texture(uShadowMap, p);
 }
 void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, -uLightDir), 0.0);
   float shadow = 1.0;
   if (diffuse > 0.0) {
-    if (uStillOn == 1) shadow = min(shadow, lit(uStillMap, vStill, diffuse));
-    if (uMovingOn == 1) shadow = min(shadow, lit(uMovingMap, vMoving, diffuse));
+    // One map holds the still world and what moves over it.
+    if (uShadowOn == 1) shadow = lit(diffuse);
   }
   // A little light from the sky above keeps faces turned from the sun readable.
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
@@ -208,6 +203,24 @@ struct GpuMesh {
   float radius = 0.87f;  // of the unit mesh, from its centre
 };
 
+// How finely round shapes are drawn in a picture: the coarsest of kRoundSegments, 12 or 8
+// segments whose outline stays within a pixel of the true one, from their radius on screen.
+struct Lod {
+  glm::mat4 viewProj{1};
+  float pixelsPerUnit = 0;  // pixels a metre at clip-space w = 1 (a perspective's distance 1)
+  static constexpr int kCoarseSegments[] = {12, 8};
+
+  int level(const GpuInstance& g) const {
+    // The outline of N segments falls short of the circle by r (1 - cos(pi / N)).
+    static const float below12 = 1 / (1 - std::cos(glm::pi<float>() / 12));
+    static const float below8 = 1 / (1 - std::cos(glm::pi<float>() / 8));
+    const glm::vec4 c = viewProj * glm::vec4(g.transform[12], g.transform[13], g.transform[14], 1);
+    if (pixelsPerUnit <= 0 || c.w < 0.1f) return 0;
+    const float px = 0.5f * std::max({g.size[0], g.size[1], g.size[2]}) * pixelsPerUnit / c.w;
+    return px <= below8 ? 2 : px <= below12 ? 1 : 0;
+  }
+};
+
 struct UiVertex {
   float x, y, u, v, r, g, b, a;
 };
@@ -226,14 +239,10 @@ struct FrameTarget {
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-// The shadow maps by quality: pixels along a side of the still world's map and of the map of
-// what moves, and metres either side of their focus each covers.
-struct ShadowQuality {
-  int stillSize, movingSize;
-};
-constexpr ShadowQuality kShadowQualities[] = {{0, 0}, {512, 256}, {1024, 512}, {2048, 1024}};
-constexpr float kStillReach = 64;
-constexpr float kMovingReach = 24;
+// The shadow map's pixels along a side by quality, and the metres either side of its focus
+// it covers.
+constexpr int kShadowSizes[] = {0, 512, 1024, 2048};
+constexpr float kShadowReach = 64;
 // The still map is drawn again when the point it is centred on has moved this share of its reach.
 constexpr float kRecentre = 0.3f;
 // World-space push of a shadow lookup off its surface, in the map's texels: keeps lit floors
@@ -261,6 +270,10 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, const Vec3& c, float 
   return true;
 }
 
+using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+template <class Keep>
+Ranges packInstances(const DrawList& draws, std::vector<GpuInstance>& gpu, Keep keep);
+
 }  // namespace
 
 struct Renderer::View {
@@ -268,6 +281,36 @@ struct Renderer::View {
   Vec3 position{0, 0, 0};
   Vec3 forward{0, 0, 1};
 };
+
+// A rectangle of a shadow map's texels, [x0, x1) x [y0, y1).
+struct TexelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool touches(const TexelRect& o, int gap) const {
+    return x0 <= o.x1 + gap && o.x0 <= x1 + gap && y0 <= o.y1 + gap && o.y0 <= y1 + gap;
+  }
+  void add(const TexelRect& o) {
+    x0 = std::min(x0, o.x0);
+    y0 = std::min(y0, o.y0);
+    x1 = std::max(x1, o.x1);
+    y1 = std::max(y1, o.y1);
+  }
+};
+
+// Footprints that touch (or nearly) become one: a vehicle's body, wheels and load one copy.
+std::vector<TexelRect> merged(std::vector<TexelRect> rects) {
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      for (std::size_t j = i + 1; j < rects.size(); ++j)
+        if (rects[i].touches(rects[j], 8)) {
+          rects[i].add(rects[j]);
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          again = true;
+          --j;
+        }
+  }
+  return rects;
+}
 
 // A depth map from the sun over a square round its focus.
 struct ShadowMap {
@@ -279,7 +322,6 @@ struct ShadowMap {
   glm::mat4 lightViewProj{1};
   uint64_t version = 0;        // the still instances' version it shows
   bool drawn = false;
-  int casters = 0;             // instances in it at its last drawing
 };
 
 struct Renderer::Impl {
@@ -289,7 +331,10 @@ struct Renderer::Impl {
   static constexpr int kMaxLamps = 8;
   std::array<gl::Program, kMaxLamps + 1> meshByLamps;
   gl::Program* mesh = nullptr;
-  ShadowMap still, moving;
+  // The still world's map, and the one the views look up: a copy of it with what moves
+  // drawn over it. `dirty` is where the copy differs from the still map.
+  ShadowMap still, shown;
+  std::vector<TexelRect> dirty;
   int samples = 0;             // anti-aliasing samples a pixel; 0 or 1: none
   bool headlights = true;
   struct Multisample {
@@ -298,6 +343,13 @@ struct Renderer::Impl {
   } msaa;
   GLuint outer = 0;            // the framebuffer bound when the frame began
   std::map<std::string, GpuMesh> meshes;
+  // The round shapes with Lod::kCoarseSegments segments.
+  std::map<std::string, std::array<GpuMesh, 2>> roundLods;
+  struct Part {
+    const GpuMesh* mesh;
+    std::size_t first, count;
+  };
+  std::vector<Part> parts;
   std::set<std::string> failedModels;
   GLuint instanceBuffer = 0;
   GLuint emptyVao = 0;
@@ -412,7 +464,7 @@ struct Renderer::Impl {
     return t.texture;
   }
 
-  bool shadowsOn() const { return still.fbo && moving.fbo; }
+  bool shadowsOn() const { return still.fbo && shown.fbo; }
 
   // The mesh program for this frame's lamps, in use, with the headlights' lamps set (none
   // when they are turned off).
@@ -461,15 +513,37 @@ struct Renderer::Impl {
     return unit * std::max({inst.size.x, inst.size.y, inst.size.z});
   }
 
-  // Draws every batch's instances packed in `gpu` with the program in use.
-  void drawBatches(const std::vector<std::pair<std::size_t, std::size_t>>& ranges, RenderStats& stats, DebugLog& errors) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.size() * sizeof(GpuInstance)), gpu.data(), GL_STREAM_DRAW);
+  // Draws every batch's instances packed in `gpu` with the program in use, round shapes far
+  // enough away in `lod` with fewer segments.
+  void drawBatches(const std::vector<std::pair<std::size_t, std::size_t>>& ranges, const Lod& lod, RenderStats& stats,
+                   DebugLog& errors) {
     const auto& batches = draws.batches();
+    // Each batch's instances by detail, finest first: (mesh, first, count).
+    parts.clear();
     for (std::size_t i = 0; i < batches.size(); ++i) {
       const auto [first, count] = ranges[i];
       if (count == 0) continue;
       const GpuMesh& m = meshFor(batches[i].mesh, errors);
+      auto coarse = roundLods.find(batches[i].mesh);
+      if (coarse == roundLods.end()) {
+        parts.push_back({&m, first, count});
+        continue;
+      }
+      auto begin = gpu.begin() + static_cast<std::ptrdiff_t>(first);
+      auto end = begin + static_cast<std::ptrdiff_t>(count);
+      // Stable: each level keeps the near-first order.
+      auto mid = std::stable_partition(begin, end, [&](const GpuInstance& g) { return lod.level(g) == 0; });
+      auto last = std::stable_partition(mid, end, [&](const GpuInstance& g) { return lod.level(g) == 1; });
+      const auto at = [&](auto it) { return static_cast<std::size_t>(it - gpu.begin()); };
+      parts.push_back({&m, first, at(mid) - first});
+      parts.push_back({&coarse->second[0], at(mid), at(last) - at(mid)});
+      parts.push_back({&coarse->second[1], at(last), at(end) - at(last)});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.size() * sizeof(GpuInstance)), gpu.data(), GL_STREAM_DRAW);
+    for (const auto& [mesh, first, count] : parts) {
+      if (count == 0) continue;
+      const GpuMesh& m = *mesh;
       glBindVertexArray(m.vao);
       glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
       const auto base = static_cast<uintptr_t>(first * sizeof(GpuInstance));
@@ -488,10 +562,8 @@ struct Renderer::Impl {
     glBindVertexArray(0);
   }
 
-  // Draws the casters that pass `keep` into `map`, centred on its focus; a map with none
-  // is only cleared once.
-  template <class Keep>
-  void drawShadow(ShadowMap& map, const Vec3& lightDir, RenderStats& stats, Keep keep, DebugLog& errors) {
+  // Aims `map` at its focus from the sun.
+  static void placeShadow(ShadowMap& map, const Vec3& lightDir) {
     const Vec3 up = std::abs(lightDir.y) > 0.95f ? kForward : kUp;
     glm::mat4 lightView = glm::lookAt(map.focus - lightDir * 150.0f, map.focus, up);
     // Whole texels: a moving camera does not make shadow edges crawl.
@@ -501,23 +573,41 @@ struct Renderer::Impl {
                                                   std::round(origin.y / texel) * texel - origin.y, 0)) *
                 lightView;
     map.lightViewProj = glm::ortho(-map.reach, map.reach, -map.reach, map.reach, 60.0f, 240.0f) * lightView;
+    map.lightDir = lightDir;
+  }
+
+  // Packs the casters that pass `keep` and lie in `map`; with `footprints`, also the texels
+  // each one covers.
+  template <class Keep>
+  Ranges packCasters(const ShadowMap& map, Keep keep, std::vector<TexelRect>* footprints) {
     const auto planes = frustumPlanes(map.lightViewProj);
-    const auto ranges = packInstances(draws, gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
-      return inst.castShadows && keep(inst) && sphereVisible(planes, inst.center, radiusOf(b, inst));
+    const float texels = static_cast<float>(map.size) / (2 * map.reach);
+    return packInstances(draws, gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
+      if (!inst.castShadows || !keep(inst)) return false;
+      const float radius = radiusOf(b, inst);
+      if (!sphereVisible(planes, inst.center, radius)) return false;
+      if (footprints) {
+        const glm::vec4 c = map.lightViewProj * glm::vec4(inst.center, 1);
+        const float x = (c.x * 0.5f + 0.5f) * static_cast<float>(map.size), y = (c.y * 0.5f + 0.5f) * static_cast<float>(map.size);
+        const float r = radius * texels + 2;  // and a texel or two the rasteriser may reach
+        auto clampTo = [&](float v) { return std::clamp(static_cast<int>(std::floor(v)), 0, map.size); };
+        footprints->push_back({clampTo(x - r), clampTo(y - r), clampTo(x + r + 1), clampTo(y + r + 1)});
+      }
+      return true;
     });
-    const bool wasEmpty = map.drawn && map.casters == 0;
-    map.casters = static_cast<int>(gpu.size());
-    map.drawn = true;
-    if (wasEmpty && map.casters == 0) return;
+  }
+
+  // Draws the instances packed in `gpu` into `fbo` as depth seen from `map`'s sun.
+  void drawCasters(GLuint fbo, const ShadowMap& map, const Ranges& ranges, bool clear, RenderStats& stats, DebugLog& errors) {
     ++stats.shadowPasses;
-    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, map.size, map.size);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    if (map.casters > 0) {
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+    if (!gpu.empty()) {
       // Only the faces turned from the sun go into the map: lit faces do not shadow themselves.
       glEnable(GL_CULL_FACE);
       glFrontFace(GL_CCW);
@@ -526,22 +616,29 @@ struct Renderer::Impl {
       glPolygonOffset(2.0f, 4.0f);
       depth.use();
       depth.set("uLightViewProj", map.lightViewProj);
-      drawBatches(ranges, stats, errors);
+      drawBatches(ranges, Lod{map.lightViewProj, static_cast<float>(map.size) / (2 * map.reach)}, stats, errors);
       glDisable(GL_POLYGON_OFFSET_FILL);
       glCullFace(GL_BACK);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target());
   }
 
-  // Binds `map` to texture unit `unit` for the mesh program's uniforms named `name`...
-  void bindShadow(const ShadowMap& map, bool on, int unit, const std::string& name) {
-    mesh->set((name + "On").c_str(), on ? 1 : 0);
-    mesh->set((name + "LightViewProj").c_str(), map.lightViewProj);
-    mesh->set((name + "Offset").c_str(), map.size > 0 ? kNormalOffsetTexels * 2 * map.reach / static_cast<float>(map.size) : 0.0f);
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, on ? map.texture : 0);
-    mesh->set((name + "Map").c_str(), unit);
+  // Copies `rect` of the still map into the shown one.
+  void copyStill(const TexelRect& rect) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, still.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shown.fbo);
+    glBlitFramebuffer(rect.x0, rect.y0, rect.x1, rect.y1, rect.x0, rect.y0, rect.x1, rect.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target());
+  }
+
+  // Binds the shown shadow map to texture unit 0 for the mesh program.
+  void bindShadow(bool on) {
+    mesh->set("uShadowOn", on ? 1 : 0);
+    mesh->set("uShadowViewProj", still.lightViewProj);
+    mesh->set("uShadowOffset", still.size > 0 ? kNormalOffsetTexels * 2 * still.reach / static_cast<float>(still.size) : 0.0f);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, on ? shown.texture : 0);
+    mesh->set("uShadowMap", 0);
   }
 
   void makeShadowMap(ShadowMap& map, int size, float reach) {
@@ -627,6 +724,8 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
 
   glGenBuffers(1, &r.instanceBuffer);
   for (const char* shape : {"box", "sphere", "cylinder", "capsule", "plane"}) r.meshes[shape] = r.upload(primitiveMesh(shape));
+  for (const char* shape : {"sphere", "cylinder", "capsule"})
+    for (std::size_t i = 0; i < 2; ++i) r.roundLods[shape][i] = r.upload(primitiveMesh(shape, Lod::kCoarseSegments[i]));
   glGenVertexArrays(1, &r.emptyVao);
 
   glGenVertexArrays(1, &r.uiVao);
@@ -649,9 +748,9 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   const int quality = std::clamp(options.shadowQuality, 0, 3);
-  if (kShadowQualities[quality].stillSize > 0) {
-    r.makeShadowMap(r.still, kShadowQualities[quality].stillSize, kStillReach);
-    r.makeShadowMap(r.moving, kShadowQualities[quality].movingSize, kMovingReach);
+  if (kShadowSizes[quality] > 0) {
+    r.makeShadowMap(r.still, kShadowSizes[quality], kShadowReach);
+    r.makeShadowMap(r.shown, kShadowSizes[quality], kShadowReach);
   }
   r.headlights = options.headlights;
   r.draws.setEffects(options.skidMarks, options.dust);
@@ -672,11 +771,14 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
 
 Renderer::~Renderer() {
   Impl& r = *impl_;
-  for (auto& [name, m] : r.meshes) {
+  auto free = [](GpuMesh& m) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ebo);
-  }
+  };
+  for (auto& [name, m] : r.meshes) free(m);
+  for (auto& [name, lods] : r.roundLods)
+    for (GpuMesh& m : lods) free(m);
   for (auto& [key, t] : r.atlasTextures) glDeleteTextures(1, &t.texture);
   for (auto& [name, t] : r.images)
     if (t) glDeleteTextures(1, &t);
@@ -686,7 +788,7 @@ Renderer::~Renderer() {
     glDeleteRenderbuffers(1, &r.mirror.depth);
   }
   r.freeShadowMap(r.still);
-  r.freeShadowMap(r.moving);
+  r.freeShadowMap(r.shown);
   if (r.msaa.fbo) {
     glDeleteFramebuffers(1, &r.msaa.fbo);
     glDeleteRenderbuffers(1, &r.msaa.color);
@@ -735,9 +837,9 @@ std::vector<std::pair<std::size_t, std::size_t>> packInstances(const DrawList& d
   return ranges;
 }
 
-using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
 
 }  // namespace
+
 
 // What one frame's stages share: read from the world by the gather, used by the passes after it.
 struct Renderer::Frame {
@@ -792,8 +894,9 @@ void Renderer::gatherStage(Frame& f) {
   f.shadows = r.draws.light().shadows && r.shadowsOn() && !f.views.empty();
 }
 
-// Shadows: the still world's map, drawn again only when it changed or the view went far; and a
-// small map of what moves near the view, drawn each frame there is something moving in it.
+// Shadows: the still world's map, drawn again only when it changed or the view went far;
+// copied into the map the views look up, where what moves is drawn over it each frame. Only
+// the texels the last frame's movers covered are copied back.
 void Renderer::shadowStage(Frame& f) {
   Impl& r = *impl_;
   if (!f.shadows) return;
@@ -806,13 +909,18 @@ void Renderer::shadowStage(Frame& f) {
   if (!still.drawn || still.version != r.draws.stillVersion() || still.lightDir != lightDir ||
       glm::length(stillFocus - still.focus) > still.reach * kRecentre) {
     still.focus = stillFocus;
-    r.drawShadow(still, lightDir, stats_, [](const DrawInstance& inst) { return !inst.moving; }, f.errors);
+    Impl::placeShadow(still, lightDir);
+    const Ranges ranges = r.packCasters(still, [](const DrawInstance& inst) { return !inst.moving; }, nullptr);
+    r.drawCasters(still.fbo, still, ranges, true, stats_, f.errors);
     still.version = r.draws.stillVersion();
-    still.lightDir = lightDir;
+    still.drawn = true;
+    r.dirty = {{0, 0, still.size, still.size}};
   }
-  ShadowMap& moving = r.moving;
-  moving.focus = main.position + main.forward * (moving.reach * 0.6f);
-  r.drawShadow(moving, lightDir, stats_, [](const DrawInstance& inst) { return inst.moving; }, f.errors);
+  for (const TexelRect& rect : r.dirty) r.copyStill(rect);
+  std::vector<TexelRect> footprints;
+  const Ranges ranges = r.packCasters(still, [](const DrawInstance& inst) { return inst.moving; }, &footprints);
+  r.dirty = merged(std::move(footprints));
+  if (!r.gpu.empty()) r.drawCasters(r.shown.fbo, still, ranges, false, stats_, f.errors);
 }
 
 // Mirror: the rear view first, into its own picture, so the UI can place it in its frame.
@@ -891,9 +999,8 @@ void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
   r.mesh->set("uCameraPos", v.position);
   r.mesh->set("uFogColor", rgb(sky.horizon));
   r.mesh->set("uFog", Vec2(sky.fogStart, sky.fogEnd));
-  r.bindShadow(r.still, f.shadows, 0, "uStill");
-  r.bindShadow(r.moving, f.shadows && r.moving.casters > 0, 1, "uMoving");
-  r.drawBatches(ranges, stats_, f.errors);
+  r.bindShadow(f.shadows);
+  r.drawBatches(ranges, Lod{viewProj, v.projection[1][1] * 0.5f * static_cast<float>(h)}, stats_, f.errors);
   // The sky last, at the far plane: only the pixels no mesh covers are shaded.
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);

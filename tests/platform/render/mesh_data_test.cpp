@@ -1,6 +1,7 @@
 // Primitive meshes are closed, unit-sized and wound outwards with outward normals (the
 // renderer culls by winding, so an inward face would vanish); OBJ models load with their
-// triangles, and a bad file is refused with its name.
+// triangles, and a bad file is refused with its name. The round shapes keep all of that at
+// the fewer segments far ones are drawn with.
 #include "platform/render/mesh_data.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,10 @@
 namespace {
 
 TEST(MeshData, EveryShapeIsUnitSizedWithOutwardFacesAndNormals) {
+  for (int segments : {md::kRoundSegments, 12, 8})
   for (const char* shape : {"box", "sphere", "cylinder", "capsule", "plane"}) {
-    SCOPED_TRACE(shape);
-    const md::MeshData m = md::primitiveMesh(shape);
+    SCOPED_TRACE(std::string(shape) + " " + std::to_string(segments));
+    const md::MeshData m = md::primitiveMesh(shape, segments);
     ASSERT_FALSE(m.indices.empty());
     ASSERT_EQ(m.indices.size() % 3, 0u);
     md::Vec3 lo(1e9f), hi(-1e9f);
@@ -45,13 +47,26 @@ TEST(MeshData, EveryShapeIsUnitSizedWithOutwardFacesAndNormals) {
     }
   }
   EXPECT_THROW(md::primitiveMesh("cone"), std::invalid_argument);
+  for (int segments : {0, 4, 6, 10, -8}) EXPECT_THROW(md::primitiveMesh("sphere", segments), std::invalid_argument);
+}
+
+TEST(MeshData, FewerSegmentsGiveFewerTrianglesOfTheSameShape) {
+  for (const char* shape : {"sphere", "cylinder", "capsule"}) {
+    SCOPED_TRACE(shape);
+    const md::MeshData full = md::primitiveMesh(shape), half = md::primitiveMesh(shape, 12), third = md::primitiveMesh(shape, 8);
+    EXPECT_LT(half.indices.size() * 3, full.indices.size() * 2);
+    EXPECT_LT(third.indices.size(), half.indices.size());
+  }
+  // Every corner of a coarse sphere lies on the sphere.
+  for (const md::MeshVertex& v : md::primitiveMesh("sphere", 8).vertices) EXPECT_NEAR(glm::length(v.position), 0.5f, 1e-5);
 }
 
 TEST(MeshData, AClosedShapeHasEveryEdgeSharedByTwoTriangles) {
   // Positions, not indices: faces of a box do not share vertices (their normals differ).
+  for (int segments : {md::kRoundSegments, 8})
   for (const char* shape : {"box", "cylinder"}) {
     SCOPED_TRACE(shape);
-    const md::MeshData m = md::primitiveMesh(shape);
+    const md::MeshData m = md::primitiveMesh(shape, segments);
     auto key = [](const md::Vec3& p) {
       return std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4));
     };

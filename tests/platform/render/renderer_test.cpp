@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
 #include "platform/render/headlights.h"
+#include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/panel.h"
@@ -202,14 +203,14 @@ struct ShadowScene {
 
 }  // namespace
 
-TEST_F(RendererTest, TheStillWorldsShadowIsDrawnOnceAndWhatMovesIntoItsOwnMapEachFrame) {
+TEST_F(RendererTest, TheStillWorldsShadowIsDrawnOnceAndWhatMovesOverItEachFrame) {
   ShadowScene scene(*tw.world);
   draw(0, 0);
-  EXPECT_EQ(renderer->stats().shadowPasses, 2) << "the still world's map, and the moving map cleared once";
+  EXPECT_EQ(renderer->stats().shadowPasses, 1) << "the still world's map";
   draw(0, 0);
   EXPECT_EQ(renderer->stats().shadowPasses, 0) << "nothing moved: no shadow pass at all";
   EXPECT_EQ(renderer->stats().drawCalls, 2) << "the sky and the one box mesh";
-  // The box moves: the still map is drawn once more without it, and it goes into the moving map.
+  // The box moves: the still map is drawn once more without it, and it is drawn over a copy.
   scene.box->setPosition({1, 0.5f, 0});
   draw(0, 0);
   EXPECT_EQ(renderer->stats().shadowPasses, 2);
@@ -220,7 +221,7 @@ TEST_F(RendererTest, TheStillWorldsShadowIsDrawnOnceAndWhatMovesIntoItsOwnMapEac
 
 TEST_F(RendererTest, ALitFloorUnderALowSunIsEvenWithoutStripesAndTheBoxStillCastsItsShadow) {
   ShadowScene scene(*tw.world);
-  // Drawn twice: the box's shadow is the same from the still map and from the moving one.
+  // Drawn twice: the box's shadow is the same from the still map and drawn over it as it moves.
   for (bool moved : {false, true}) {
     SCOPED_TRACE(moved);
     if (moved) scene.box->setPosition({0.01f, 0.5f, 0});
@@ -234,6 +235,49 @@ TEST_F(RendererTest, ALitFloorUnderALowSunIsEvenWithoutStripesAndTheBoxStillCast
     for (int y = 60; y < 170; y += 2)
       for (int x = 0; x < 320; x += 2) darkest = std::min(darkest, at(x, y).g);
     EXPECT_LT(darkest, first.g - 30);
+  }
+}
+
+TEST_F(RendererTest, AMovingBoxLeavesNoShadowWhereItWas) {
+  ShadowScene scene(*tw.world);
+  // Pixels of the picture much darker than the open floor: the box and its shadow.
+  auto darkPixels = [&] {
+    const int floor = at(20, 170).g;
+    int n = 0;
+    for (int y = 0; y < 180; ++y)
+      for (int x = 0; x < 320; ++x) n += at(x, y).g < floor - 30;
+    return n;
+  };
+  draw(0, 0);
+  scene.box->setPosition({-4, 0.5f, 0});
+  draw(0, 0);
+  scene.box->setPosition({-4, 0.5f, 0.01f});
+  draw(0, 0);
+  const int there = darkPixels();
+  ASSERT_GT(there, 50);
+  // Moved on each frame: each picture holds one box and one shadow, never those it left.
+  for (float x : {-3.0f, 0.0f, 4.0f}) {
+    SCOPED_TRACE(x);
+    scene.box->setPosition({x, 0.5f, 0});
+    draw(0, 0);
+    EXPECT_NEAR(darkPixels(), there, there / 4);
+  }
+}
+
+TEST_F(RendererTest, ARoundShapeFarAwayIsDrawnWithFewerTriangles) {
+  auto& ball = tw.world->createObject("Ball").add<md::MeshRenderer>();
+  ball.shape = "sphere";
+  ball.size = {2, 2, 2};
+  tw.world->createObject("Cam").add<md::Camera>();
+  tw.world->createObject("Sun").add<md::DirectionalLight>().light.shadows = false;  // only the view's triangles
+  auto triangles = [](int segments) { return static_cast<int>(md::primitiveMesh("sphere", segments).indices.size() / 3); };
+  // Near, middling and far: about 100, 40 and 8 pixels across on a 180-pixel-high picture.
+  const std::pair<float, int> cases[] = {{3, triangles(md::kRoundSegments)}, {8, triangles(12)}, {40, triangles(8)}};
+  for (const auto& [distance, want] : cases) {
+    SCOPED_TRACE(distance);
+    ball.object().setPosition({0, 0, distance});
+    draw(0, 0);
+    EXPECT_EQ(renderer->stats().triangles, want);
   }
 }
 
