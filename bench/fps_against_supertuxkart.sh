@@ -5,13 +5,19 @@
 # machine conditions; prints each run and the ratios of the means.
 # Without SuperTuxKart installed it says so and measures Melon Drive alone (it is never a
 # dependency of the game: `apt-get install supertuxkart` to compare).
-# Usage: bench/fps_against_supertuxkart.sh [--against OTHER_MELONDRIVE] MELONDRIVE [SECONDS_A_RUN [TURNS]]
+# Usage: bench/fps_against_supertuxkart.sh [--against OTHER_MELONDRIVE] [--without-supertuxkart]
+#        MELONDRIVE [SECONDS_A_RUN [TURNS]]
 set -euo pipefail
-other_bin=""
-if [ "${1:-}" = "--against" ]; then
-  other_bin="$2"
-  shift 2
-fi
+other_bin="" skip_stk=0
+while [ "${1:-}" = "--against" ] || [ "${1:-}" = "--without-supertuxkart" ]; do
+  if [ "$1" = "--against" ]; then
+    other_bin="$2"
+    shift 2
+  else
+    skip_stk=1
+    shift
+  fi
+done
 game_bin="$1"
 seconds="${2:-15}"
 turns="${3:-2}"
@@ -69,7 +75,9 @@ supertuxkart_fps() {
 near_limit() { awk -v f="$1" 'BEGIN { exit !(f > 0.97 * 144 && f < 1.03 * 144) }' && echo " (near the 144 limit of a build without the setting)"; }
 
 have_stk=0
-if command -v supertuxkart >/dev/null; then
+if [ "$skip_stk" = 1 ]; then
+  echo "SuperTuxKart left out (--without-supertuxkart)"
+elif command -v supertuxkart >/dev/null; then
   have_stk=1
 else
   echo "SuperTuxKart is not installed: Melon Drive measured alone (apt-get install supertuxkart to compare)"
