@@ -48,7 +48,7 @@ uniform mat4 uShadowViewProj;
 uniform float uShadowOffset;
 out vec3 vNormal;
 out vec3 vWorld;
-out vec4 vColor;
+flat out vec4 vColor;  // one colour an instance
 out vec3 vShadow;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -65,10 +65,11 @@ void main() {
 )";
 
 // Compiled once for each count of lamps drawn (LAMPS, defined before it): a loop of a fixed
-// count costs a software renderer far less than one bounded by a uniform.
+// count costs a software renderer far less than one bounded by a uniform. A software
+// renderer runs every line of a shader for every pixel, whatever its branches say.
 constexpr const char* kMeshFS = R"(in vec3 vNormal;
 in vec3 vWorld;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec3 vShadow;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -178,14 +179,20 @@ void main() {
 }
 )";
 
+// Compiled for each KIND of quad (defined before it): a plain panel (no lookup: most of the
+// UI's pixels), an image, or letters (the texture's red is their coverage).
 constexpr const char* kUiFS = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uCoverage;
 out vec4 fragColor;
 void main() {
-  vec4 t = texture(uTexture, vUv);
-  fragColor = uCoverage == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+#if KIND == 0
+  fragColor = vColor;
+#elif KIND == 1
+  fragColor = vColor * texture(uTexture, vUv);
+#else
+  fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+#endif
 }
 )";
 
@@ -325,7 +332,8 @@ struct ShadowMap {
 };
 
 struct Renderer::Impl {
-  gl::Program depth, sky, ui;
+  gl::Program depth, sky;
+  std::array<gl::Program, 3> ui;  // by kind of quad: plain, image, letters
   // The mesh program by the number of lamps it lights with (0, 2 ... kMaxLamps), each built
   // when first needed; `mesh` is the one of this frame.
   static constexpr int kMaxLamps = 8;
@@ -720,7 +728,8 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   r.useMeshProgram();  // the one without lamps: a shader fault shows at once
   r.depth = gl::Program("shadow", kDepthVS, kDepthFS);
   r.sky = gl::Program("sky", kSkyVS, kSkyFS);
-  r.ui = gl::Program("ui", kUiVS, kUiFS);
+  for (std::size_t kind = 0; kind < r.ui.size(); ++kind)
+    r.ui[kind] = gl::Program("ui", kUiVS, ("#define KIND " + std::to_string(kind) + "\n" + kUiFS).c_str());
 
   glGenBuffers(1, &r.instanceBuffer);
   for (const char* shape : {"box", "sphere", "cylinder", "capsule", "plane"}) r.meshes[shape] = r.upload(primitiveMesh(shape));
@@ -1084,9 +1093,11 @@ void Renderer::uiStage(Frame& f) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  r.ui.use();
-  r.ui.set("uScreen", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
-  r.ui.set("uTexture", 0);
+  for (gl::Program& p : r.ui) {
+    p.use();
+    p.set("uScreen", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+    p.set("uTexture", 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(r.uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, r.uiVbo);
@@ -1094,7 +1105,7 @@ void Renderer::uiStage(Frame& f) {
                GL_STREAM_DRAW);
   for (const UiDraw& d : r.uiDraws) {
     glBindTexture(GL_TEXTURE_2D, d.texture);
-    r.ui.set("uCoverage", d.coverage ? 1 : 0);
+    r.ui[d.texture == r.white ? 0 : d.coverage ? 2 : 1].use();
     glDrawArrays(GL_TRIANGLES, d.first, d.count);
     ++stats_.drawCalls;
   }
