@@ -50,6 +50,8 @@ out vec3 vNormal;
 out vec3 vWorld;
 flat out vec4 vColor;  // one colour an instance
 out vec3 vShadow;
+// The headlights' own pass must meet exactly the depth the picture's pass left.
+invariant gl_Position;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 world = m * vec4(aPos * iSize.xyz, 1.0);
@@ -66,7 +68,9 @@ void main() {
 
 // Compiled once for each count of lamps drawn (LAMPS, defined before it): a loop of a fixed
 // count costs a software renderer far less than one bounded by a uniform. A software
-// renderer runs every line of a shader for every pixel, whatever its branches say.
+// renderer runs every line of a shader for every pixel, whatever its branches say, so the
+// lamps are mostly drawn in a pass of their own (LAMP_PASS) over only the part of the
+// picture their light can reach, adding to what the lit pass drew there.
 constexpr const char* kMeshFS = R"(in vec3 vNormal;
 in vec3 vWorld;
 flat in vec4 vColor;
@@ -109,6 +113,13 @@ float lit(float diffuse) {
   // One lookup: the map's linear filter compares the four nearest texels and blends them.
   return texture(uShadowMap, p);
 }
+float fogAt() { return smoothstep(uFog.x, uFog.y, length(vWorld - uCameraPos)); }
+#if LAMP_PASS
+void main() {
+  // What the lamps add to the lit pass's mix(colour, fog, fog amount).
+  fragColor = vec4(vColor.rgb * lamps(normalize(vNormal)) * (1.0 - fogAt()), 1.0);
+}
+#else
 void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, -uLightDir), 0.0);
@@ -120,9 +131,9 @@ void main() {
   // A little light from the sky above keeps faces turned from the sun readable.
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
   vec3 c = vColor.rgb * (ambient + uLightColor * diffuse * shadow + lamps(n));
-  float fog = smoothstep(uFog.x, uFog.y, length(vWorld - uCameraPos));
-  fragColor = vec4(mix(c, uFogColor, fog), 1.0);
+  fragColor = vec4(mix(c, uFogColor, fogAt()), 1.0);
 }
+#endif
 )";
 
 constexpr const char* kDepthVS = R"(layout(location = 0) in vec3 aPos;
@@ -161,8 +172,9 @@ uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
   float y = normalize(vFar - vNear).y;
-  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uGround, pow(-y, 0.4));
-  fragColor = vec4(c, 1.0);
+  // One power a pixel: a software renderer would work out both sides of a choice.
+  bool up = y >= 0.0;
+  fragColor = vec4(mix(uHorizon, up ? uTop : uGround, pow(abs(y), up ? 0.55 : 0.4)), 1.0);
 }
 )";
 
@@ -256,6 +268,10 @@ constexpr float kRecentre = 0.3f;
 // clear of their own shadow (acne) without the shadow leaving its caster's foot.
 constexpr float kNormalOffsetTexels = 1.5f;
 
+// The headlights get a pass of their own when their light can reach less than this share of
+// a view (a pass over all of it costs more than lighting with them in the lit pass).
+constexpr double kLampPassShare = 0.6;
+
 // Meshes this wide (metres, along their size's diagonal) are drawn after the others in a view.
 constexpr float kBackdrop = 100;
 
@@ -337,7 +353,7 @@ struct Renderer::Impl {
   // The mesh program by the number of lamps it lights with (0, 2 ... kMaxLamps), each built
   // when first needed; `mesh` is the one of this frame.
   static constexpr int kMaxLamps = 8;
-  std::array<gl::Program, kMaxLamps + 1> meshByLamps;
+  std::array<gl::Program, kMaxLamps + 1> meshByLamps, lampPassByLamps;
   gl::Program* mesh = nullptr;
   // The still world's map, and the one the views look up: a copy of it with what moves
   // drawn over it. `dirty` is where the copy differs from the still map.
@@ -474,27 +490,76 @@ struct Renderer::Impl {
 
   bool shadowsOn() const { return still.fbo && shown.fbo; }
 
-  // The mesh program for this frame's lamps, in use, with the headlights' lamps set (none
-  // when they are turned off).
-  void useMeshProgram() {
-    const auto& all = draws.lamps();
-    const int n = headlights ? static_cast<int>(std::min<std::size_t>(all.size(), kMaxLamps)) : 0;
-    gl::Program& p = meshByLamps[static_cast<std::size_t>(n)];
+  // The lamps drawn this frame: none when the headlights are turned off.
+  int lampCount() const { return headlights ? static_cast<int>(std::min<std::size_t>(draws.lamps().size(), kMaxLamps)) : 0; }
+
+  // The mesh program lighting with `lamps` lamps, or the lamps' own pass, in use, with the
+  // lamps set.
+  gl::Program& useMeshProgram(int lamps, bool lampPass) {
+    gl::Program& p = (lampPass ? lampPassByLamps : meshByLamps)[static_cast<std::size_t>(lamps)];
     if (!p.id()) {
-      const std::string fs = "#define LAMPS " + std::to_string(n) + "\n" + kMeshFS;
+      const std::string fs = "#define LAMPS " + std::to_string(lamps) + "\n#define LAMP_PASS " + (lampPass ? "1" : "0") + "\n" + kMeshFS;
       p = gl::Program("mesh", kMeshVS, fs.c_str());
     }
-    mesh = &p;
-    mesh->use();
-    for (int i = 0; i < n; ++i) {
-      const DrawnLamp& l = all[static_cast<std::size_t>(i)];
+    p.use();
+    for (int i = 0; i < lamps; ++i) {
+      const DrawnLamp& l = draws.lamps()[static_cast<std::size_t>(i)];
       const std::string at = "[" + std::to_string(i) + "]";
-      mesh->set(("uLampPos" + at).c_str(), l.position);
-      mesh->set(("uLampDir" + at).c_str(), l.direction);
-      mesh->set(("uLampColor" + at).c_str(), l.color);
-      mesh->set(("uLampCone" + at).c_str(), Vec2(l.cosAngle, l.range));
+      p.set(("uLampPos" + at).c_str(), l.position);
+      p.set(("uLampDir" + at).c_str(), l.direction);
+      p.set(("uLampColor" + at).c_str(), l.color);
+      p.set(("uLampCone" + at).c_str(), Vec2(l.cosAngle, l.range));
     }
+    return p;
   }
+
+  // Whether any drawn lamp's light can reach a sphere: within its range and its cone.
+  bool lampsReach(const Vec3& center, float radius) const {
+    for (int i = 0; i < lampCount(); ++i) {
+      const DrawnLamp& l = draws.lamps()[static_cast<std::size_t>(i)];
+      const Vec3 v = center - l.position;
+      const float d = glm::length(v);
+      if (d <= radius) return true;
+      if (d - radius >= l.range) continue;
+      // The sphere is seen from the lamp within asin(r / d) of its centre's direction.
+      const float off = std::acos(std::clamp(glm::dot(v, l.direction) / d, -1.0f, 1.0f)) - std::asin(radius / d);
+      if (off < std::acos(std::clamp(l.cosAngle, -1.0f, 1.0f))) return true;
+    }
+    return false;
+  }
+
+  // The part of viewport (x, y, w, h) the drawn lamps' light can reach, as x0, y0, x1, y1;
+  // empty when it reaches none of it. Each lamp lights a cone reaching `range` from it.
+  std::array<int, 4> lampRect(const glm::mat4& viewProj, int x, int y, int w, int h) const {
+    float x0 = 2, y0 = 2, x1 = -2, y1 = -2;
+    for (int i = 0; i < lampCount(); ++i) {
+      const DrawnLamp& l = draws.lamps()[static_cast<std::size_t>(i)];
+      // The cone's box: its apex and two squares round its axis, where its wide end begins
+      // and where it ends.
+      const Vec3 side = glm::normalize(glm::cross(l.direction, std::abs(l.direction.y) > 0.9f ? kForward : kUp));
+      const Vec3 up = glm::cross(side, l.direction);
+      const float c = std::clamp(l.cosAngle, 0.0f, 1.0f);
+      const float across = l.range * std::sqrt(1 - c * c);
+      std::vector<Vec3> corners = {l.position};
+      for (float along : {l.range * c, l.range})
+        for (float a : {-1.0f, 1.0f})
+          for (float b : {-1.0f, 1.0f}) corners.push_back(l.position + l.direction * along + (side * a + up * b) * across);
+      for (const Vec3& p : corners) {
+        const glm::vec4 q = viewProj * glm::vec4(p, 1);
+        if (q.w <= 0.05f) return {x, y, x + w, y + h};  // behind the eye: anywhere
+        x0 = std::min(x0, q.x / q.w);
+        y0 = std::min(y0, q.y / q.w);
+        x1 = std::max(x1, q.x / q.w);
+        y1 = std::max(y1, q.y / q.w);
+      }
+    }
+    auto px = [](float ndc, int at, int size) {
+      return at + std::clamp(static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * static_cast<float>(size))), 0, size);
+    };
+    if (x1 < x0) return {x, y, x, y};
+    return {px(x0, x, w), px(y0, y, h), std::min(px(x1, x, w) + 1, x + w), std::min(px(y1, y, h) + 1, y + h)};
+  }
+
   GLuint target() const { return samples > 1 && msaa.fbo ? msaa.fbo : outer; }
 
   // A view of `cam` as drawn this frame; `shaken` for the main view while the device shakes.
@@ -725,7 +790,7 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   r.dataDir = options.dataDir;
   r.regular = std::make_unique<Font>(options.fontDir + "/DejaVuSans.ttf");
   r.bold = std::make_unique<Font>(options.fontDir + "/DejaVuSans-Bold.ttf");
-  r.useMeshProgram();  // the one without lamps: a shader fault shows at once
+  r.useMeshProgram(0, false);  // the one without lamps: a shader fault shows at once
   r.depth = gl::Program("shadow", kDepthVS, kDepthFS);
   r.sky = gl::Program("sky", kSkyVS, kSkyFS);
   for (std::size_t kind = 0; kind < r.ui.size(); ++kind)
@@ -1000,16 +1065,54 @@ void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  r.useMeshProgram();
-  r.mesh->set("uViewProj", viewProj);
-  r.mesh->set("uLightDir", r.draws.lightDirection());
-  r.mesh->set("uLightColor", rgb(sun.color) * sun.intensity);
-  r.mesh->set("uAmbient", rgb(sun.ambient));
-  r.mesh->set("uCameraPos", v.position);
-  r.mesh->set("uFogColor", rgb(sky.horizon));
-  r.mesh->set("uFog", Vec2(sky.fogStart, sky.fogEnd));
+  // The headlights light the lit pass itself only when their light may reach most of the
+  // view; otherwise a pass of their own adds it where it can reach.
+  const int lamps = r.lampCount();
+  const auto rect = r.lampRect(viewProj, x, y, w, h);
+  const double reach = static_cast<double>(rect[2] - rect[0]) * (rect[3] - rect[1]) / (static_cast<double>(w) * h);
+  const bool lampPass = lamps > 0 && reach < kLampPassShare;
+  gl::Program& mesh = r.useMeshProgram(lampPass ? 0 : lamps, false);
+  r.mesh = &mesh;
+  auto setView = [&](const gl::Program& p) {
+    p.set("uViewProj", viewProj);
+    p.set("uCameraPos", v.position);
+    p.set("uFog", Vec2(sky.fogStart, sky.fogEnd));
+  };
+  setView(mesh);
+  mesh.set("uLightDir", r.draws.lightDirection());
+  mesh.set("uLightColor", rgb(sun.color) * sun.intensity);
+  mesh.set("uAmbient", rgb(sun.ambient));
+  mesh.set("uFogColor", rgb(sky.horizon));
   r.bindShadow(f.shadows);
-  r.drawBatches(ranges, Lod{viewProj, v.projection[1][1] * 0.5f * static_cast<float>(h)}, stats_, f.errors);
+  const Lod lod{viewProj, v.projection[1][1] * 0.5f * static_cast<float>(h)};
+  r.drawBatches(ranges, lod, stats_, f.errors);
+  if (lampPass && rect[2] > rect[0] && rect[3] > rect[1]) {
+    // Only what the lamps reach, only where its depth is what the lit pass left, added.
+    const Ranges lit = packInstances(r.draws, r.gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
+      const float radius = r.radiusOf(b, inst);
+      return sphereVisible(planes, inst.center, radius) && r.lampsReach(inst.center, radius);
+    });
+    // The same order as the lit pass's, so each is drawn with the same segments.
+    for (const auto& [first, count] : lit) {
+      auto begin = r.gpu.begin() + static_cast<std::ptrdiff_t>(first);
+      std::sort(begin, begin + static_cast<std::ptrdiff_t>(count),
+                [&](const GpuInstance& a, const GpuInstance& b) { return order(a) < order(b); });
+    }
+    if (!r.gpu.empty()) {
+      glScissor(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
+      glDepthFunc(GL_EQUAL);
+      glDepthMask(GL_FALSE);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE);
+      setView(r.useMeshProgram(lamps, true));
+      r.drawBatches(lit, lod, stats_, f.errors);
+      ++stats_.lampPasses;
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      glDepthFunc(GL_LEQUAL);
+      glScissor(x, y, w, h);
+    }
+  }
   // The sky last, at the far plane: only the pixels no mesh covers are shaded.
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);

@@ -38,6 +38,7 @@ struct RenderStats {
   int instances = 0;     ///< meshes drawn (each camera counted)
   int triangles = 0;
   int shadowPasses = 0;  ///< shadow maps drawn this frame (the still world's is drawn again only when it changed)
+  int lampPasses = 0;    ///< views whose headlights were added in a pass over only what they reach
   double gatherMs = 0;   ///< CPU: reading the world and the layout
   double drawMs = 0;     ///< CPU: issuing GL calls, up to glFinish when asked
 };

@@ -306,6 +306,33 @@ TEST_F(RendererTest, MultisamplingSmoothsEdgesAndIsLeftOutAtZero) {
   EXPECT_LT(changed, 320 * 180 / 20);
 }
 
+TEST_F(RendererTest, HeadlightsInTheirOwnPassLightOnlyTheSurfaceSeen) {
+  // Night, seen from straight above: short headlights along +z light the floor ahead; a box
+  // standing there, its top above the lamps, hides that floor from the camera.
+  md::SceneObject& sun = tw.world->createObject("Sun");
+  auto& light = sun.add<md::DirectionalLight>();
+  light.light.intensity = 0;
+  light.light.ambient = {0.05f, 0.05f, 0.05f, 1};
+  auto& floor = tw.world->createObject("Floor").add<md::MeshRenderer>();
+  floor.size = {60, 0.1f, 60};
+  floor.object().setPosition({0, -0.05f, 0});
+  auto& box = tw.world->createObject("Box").add<md::MeshRenderer>();
+  box.size = {2, 1.5f, 1};
+  box.object().setPosition({0, 0.75f, 3.5f});
+  md::SceneObject& car = tw.world->createObject("Car");
+  auto& lamps = car.add<md::Headlights>();
+  lamps.offset = {0, 0.7f, 0};
+  lamps.range = 8;
+  md::SceneObject& cam = tw.world->createObject("Cam");
+  cam.setPosition({0, 12, 0});
+  cam.setRotation(md::euler(90, 0, 0));
+  cam.add<md::Camera>();
+  const Rgb top = draw(160, 38), ahead = at(151, 62), behind = at(160, 150);
+  EXPECT_EQ(renderer->stats().lampPasses, 1) << "their light reaches a small part of the view";
+  EXPECT_GT(ahead.g, behind.g + 40) << "the floor between a lamp and the box is lit";
+  expectNear(top, behind, 3);  // no light from the floor under it comes through the box's top
+}
+
 TEST_F(RendererTest, HeadlightsLightTheFloorAheadOfThemAndNotBehindOrWhenTurnedOff) {
   // Night: no sun, a little ambient light, a floor and a pair of headlights looking along +z.
   md::SceneObject& sun = tw.world->createObject("Sun");
