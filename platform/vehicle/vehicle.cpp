@@ -424,7 +424,7 @@ void Vehicle::ResetUpright() {
   auto groundBelow = [&](const Vec3& at, float& y) {
     VehicleRayHit hit;
     if (!rig_ || !castVehicleRay(*physics_, rig_->own.bodies(), rig_->own.layers(), toBt(at + kUp * kResetProbeUp),
-                                 toBt(at - kUp * kResetProbeDown), hit, true))
+                                 toBt(at - kUp * kResetProbeDown), hit, RayMeets::Standing))
       return false;
     y = static_cast<float>(hit.point.y());
     return true;

@@ -47,6 +47,13 @@ constexpr float kShiftSpeed = 1.0f;
 // chases changes little between steps. A car driving a path casts them every step.
 constexpr float kWhiskersEveryStep = 40;
 constexpr float kWhiskersEverySecondStep = 120;
+// A whisker reading is taken again once the car has moved this far (metres) or turned this
+// much (cosine of the angle) since, and at the latest after this many steps; each cast looks
+// this many metres beyond the reach it needs.
+constexpr float kWhiskerHoldMove = 0.1f;
+constexpr float kWhiskerHoldTurnCos = 0.99985f;  // 1 degree
+constexpr int kWhiskerHoldSteps = 25;
+constexpr float kWhiskerSpare = 1.0f;
 // A route round walls is planned again this often (seconds).
 constexpr float kReplan = 0.5f;
 
@@ -121,7 +128,8 @@ void VehicleAI::onEnable() {
   stuck_ = backOff_ = 0;
   route_.clear();
   sees_.clear();
-  whiskerFree_[0] = whiskerFree_[1] = whiskerFree_[2] = 1;
+  whiskerClear_[0] = whiskerClear_[1] = whiskerClear_[2] = whiskerReach_ = 0;
+  whiskerAge_ = -1;
   whiskerWait_ = 0;
 }
 
@@ -288,30 +296,53 @@ void VehicleAI::castWhiskers(float reach, const btCollisionObject* allowed) {
   const float nose = static_cast<float>(hi.z());
   const Quat rot = o.rotation();
   const Vec3 from = o.position() + rot * Vec3(0, kBumper, 0);
-  float* free = whiskerFree_;
-  free[0] = free[1] = free[2] = 1;
+  // A little beyond the reach, so a reading stays whole while the car picks up a little speed.
+  const float cast = reach + kWhiskerSpare;
+  whiskerPosition_ = o.position();
+  whiskerHeading_ = rot * kForward;
+  whiskerReach_ = cast;
+  whiskerAge_ = 0;
   for (int side = -1; side <= 1; ++side) {
+    float& clear = whiskerClear_[side + 1];
+    clear = cast;
     const Vec3 dir = rot * (axisAngle(kWhiskerAngle * static_cast<float>(side), kUp) * kForward);
-    const float length = nose + reach;
+    const float length = nose + cast;
     VehicleRayHit hit;
-    if (!castVehicleRay(*physics_, own_.bodies(), own_.layers(), toBt(from), toBt(from + dir * length), hit)) continue;
-    if (hit.object == allowed || !hit.object->isStaticOrKinematicObject()) continue;
+    // Cars, cargo and anything else a push moves give way: only what stands is looked for,
+    // and the crowd of cars round the target costs no exact test.
+    if (!castVehicleRay(*physics_, own_.bodies(), own_.layers(), toBt(from), toBt(from + dir * length), hit,
+                        RayMeets::Unpushed))
+      continue;
+    if (hit.object == allowed) continue;
     if (hit.normal.y() > kWallNormalUp) continue;  // a slope to drive up
-    free[side + 1] = clamp((static_cast<float>(hit.fraction) * length - nose) / reach, 0, 1);
+    clear = std::max(0.0f, static_cast<float>(hit.fraction) * length - nose);
   }
+}
+
+bool VehicleAI::whiskersStillHold(float reach) const {
+  // What the whiskers look for stands still, so a reading holds while the car has hardly
+  // moved or turned (one held against its target, one waiting in a crowd); now and then it
+  // is taken again for a kinematic body that moved.
+  if (whiskerAge_ < 0 || whiskerAge_ >= kWhiskerHoldSteps || reach > whiskerReach_) return false;
+  const SceneObject& o = object();
+  return glm::length(o.position() - whiskerPosition_) < kWhiskerHoldMove &&
+         glm::dot(o.rotation() * kForward, whiskerHeading_) > kWhiskerHoldTurnCos;
 }
 
 float VehicleAI::avoidWalls(float& steer, float desired, const btCollisionObject* allowed, float targetDistance) {
   const SceneObject& o = object();
   const Vehicle& v = *o.get<Vehicle>();
   const float reach = kLookBase + std::abs(v.forwardSpeed()) * kLookPerSpeed;
-  float* free = whiskerFree_;
+  if (whiskerAge_ >= 0) ++whiskerAge_;
   if (whiskerWait_ > 0) {
     --whiskerWait_;
   } else {
     whiskerWait_ = targetDistance <= kWhiskersEveryStep ? 0 : targetDistance <= kWhiskersEverySecondStep ? 1 : 3;
-    castWhiskers(reach, allowed);
+    if (!whiskersStillHold(reach)) castWhiskers(reach, allowed);
   }
+  // Share of the reach clear: left, ahead, right.
+  float free[3];
+  for (int i = 0; i < 3; ++i) free[i] = reach > 0 ? clamp(whiskerClear_[i] / reach, 0, 1) : 1;
   // Turn away from the nearer wall; a wall dead ahead turns the car towards the freer side.
   steer += (1 - free[0]) * 1.2f - (1 - free[2]) * 1.2f;
   if (free[1] < 1) steer += (free[2] >= free[0] ? 1.0f : -1.0f) * (1 - free[1]);

@@ -70,6 +70,7 @@ class VehicleAI : public Component, public StepAction {
   bool followPath(Aim& aim);
   bool route(const Vec3& goal, const btCollisionObject* goalBody, Aim& aim);
   void castWhiskers(float reach, const btCollisionObject* allowed);
+  bool whiskersStillHold(float reach) const;
   float avoidWalls(float& steer, float desired, const btCollisionObject* allowed, float targetDistance);
 
   PhysicsWorld* physics_ = nullptr;
@@ -85,9 +86,14 @@ class VehicleAI : public Component, public StepAction {
   std::vector<std::vector<bool>> sees_;
   std::vector<int> route_;
   float routeAge_ = 0;
-  // The wall whiskers' last reading (share of the reach clear: left, ahead, right) and the
-  // steps until they are cast again; a car far from its target casts them less often.
-  float whiskerFree_[3] = {1, 1, 1};
+  // The wall whiskers' last reading (metres clear beyond the nose: left, ahead, right; the
+  // length cast, from where, facing where, how many steps ago, -1: none) and the steps until
+  // they are cast again; a car far from its target casts them less often.
+  float whiskerClear_[3] = {0, 0, 0};
+  float whiskerReach_ = 0;
+  Vec3 whiskerPosition_{0, 0, 0};
+  Vec3 whiskerHeading_{0, 0, 1};
+  int whiskerAge_ = -1;
   int whiskerWait_ = 0;
 };
 

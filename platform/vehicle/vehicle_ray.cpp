@@ -50,8 +50,8 @@ struct ChildHits : btCollisionWorld::RayResultCallback {
 
 struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
   NearestSolid(const PhysicsWorld& physics, const btVector3& from, const btVector3& to,
-               const std::vector<const btCollisionObject*>& skip, uint32_t layers, bool standingOnly)
-      : ClosestRayResultCallback(from, to), physics_(physics), skip_(skip), layers_(layers), standingOnly_(standingOnly) {}
+               const std::vector<const btCollisionObject*>& skip, uint32_t layers, RayMeets meets)
+      : ClosestRayResultCallback(from, to), physics_(physics), skip_(skip), layers_(layers), meets_(meets) {}
 
   // Everything that can be refused is refused here, before Bullet's narrow phase runs.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -59,7 +59,8 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
     // Triggers and other surfaces that push nothing are seen through.
     if (!o->hasContactResponse()) return false;
     if (std::find(skip_.begin(), skip_.end(), o) != skip_.end()) return false;
-    if (standingOnly_ && !o->isStaticObject()) return false;
+    if (meets_ == RayMeets::Standing && !o->isStaticObject()) return false;
+    if (meets_ == RayMeets::Unpushed && !o->isStaticOrKinematicObject()) return false;
     // None of its colliders is on a layer the vehicle meets.
     if (layers_ != PhysicsWorld::kAllLayers && !(physics_.layersOn(*o) & layers_)) return false;
     if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
@@ -113,15 +114,15 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
   const PhysicsWorld& physics_;
   const std::vector<const btCollisionObject*>& skip_;
   uint32_t layers_;
-  bool standingOnly_;
+  RayMeets meets_;
 };
 
 }  // namespace
 
 bool castVehicleRay(const PhysicsWorld& physics, const std::vector<const btCollisionObject*>& skip, uint32_t layers,
-                    const btVector3& from, const btVector3& to, VehicleRayHit& hit, bool standingOnly) {
+                    const btVector3& from, const btVector3& to, VehicleRayHit& hit, RayMeets meets) {
   if (from == to || layers == 0) return false;
-  NearestSolid cast(physics, from, to, skip, layers, standingOnly);
+  NearestSolid cast(physics, from, to, skip, layers, meets);
   physics.bulletWorld().rayTest(from, to, cast);
   if (!cast.hasHit()) return false;
   hit.point = cast.m_hitPointWorld;

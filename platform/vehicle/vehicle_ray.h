@@ -25,11 +25,19 @@ struct VehicleRayHit {
 };
 
 
-/// The nearest solid on the segment that is not one of `skip` and whose layer bit is in
-/// `layers` (with `standingOnly`, that is standing scenery too: no body that moves); false
-/// when there is none.
+/// Which solids a vehicle ray can meet.
+enum class RayMeets {
+  Everything,
+  Unpushed,  ///< what a push does not move: standing scenery and kinematic bodies, not free bodies
+  Standing,  ///< standing scenery only: no body that moves
+};
+
+/// The nearest solid on the segment that is not one of `skip`, whose layer bit is in `layers`
+/// and that `meets` admits; false when there is none. Solids refused are refused before any
+/// exact test, so a crowd of cars the ray passes through costs little.
 bool castVehicleRay(const PhysicsWorld& physics, const std::vector<const btCollisionObject*>& skip, uint32_t layers,
-                    const btVector3& from, const btVector3& to, VehicleRayHit& hit, bool standingOnly = false);
+                    const btVector3& from, const btVector3& to, VehicleRayHit& hit,
+                    RayMeets meets = RayMeets::Everything);
 
 /// The wheels' ray caster for btRaycastVehicle: sees past the vehicle's own bodies.
 class VehicleRaycaster : public btVehicleRaycaster {
