@@ -28,6 +28,41 @@ bool needsExactCast(const btCollisionObject& o) {
   return extent[extent.maxAxis()] >= kExactCastSize;
 }
 
+}  // namespace
+
+bool rayEntersBox(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& to,
+                  btScalar& fraction, btVector3& normal) {
+  // Slabs in the box's own frame: the segment enters the box where it has crossed the last
+  // of the three pairs of faces it enters, if it has not yet left any of them there.
+  const btVector3 a = pose.invXform(from);
+  const btVector3 d = pose.invXform(to) - a;
+  btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (btFabs(d[i]) < SIMD_EPSILON) {
+      if (btFabs(a[i]) > half[i]) return false;  // runs beside the slab, outside it
+      continue;
+    }
+    const btScalar inv = btScalar(1) / d[i];
+    btScalar t0 = (-half[i] - a[i]) * inv, t1 = (half[i] - a[i]) * inv;
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) {
+      enter = t0;
+      axis = i;
+    }
+    leave = std::min(leave, t1);
+  }
+  // A segment that starts inside meets nothing, as with Bullet's own test.
+  if (axis < 0 || enter < 0 || enter > 1 || enter > leave) return false;
+  btVector3 local(0, 0, 0);
+  local[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+  fraction = enter;
+  normal = pose.getBasis() * local;
+  return true;
+}
+
+namespace {
+
 // One child of a compound, tested on behalf of the whole cast: its hits carry the child's
 // index, as Bullet's own compound test gives them.
 struct ChildHits : btCollisionWorld::RayResultCallback {
@@ -76,29 +111,71 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
     constexpr auto kGjk = static_cast<unsigned int>(btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest);
     flags = needsExactCast(*o) ? (flags | kGjk) : (flags & ~kGjk);
     const btCollisionShape* shape = o->getCollisionShape();
-    if (!shape->isCompound() || static_cast<const btCompoundShape*>(shape)->getDynamicAabbTree()) return true;
-    // A compound without a tree of its children (a body's few solids): Bullet would test
-    // every child in full; here only those whose bounds the ray enters before the nearest hit.
-    testChildren(*o, *static_cast<const btCompoundShape*>(shape));
-    return false;
+    if (shape->isCompound()) {
+      // Bullet would test every child of a body in full; here only those whose bounds the
+      // ray enters before the nearest hit, and boxes by the exact test below.
+      testChildren(*o, *static_cast<const btCompoundShape*>(shape));
+      return false;
+    }
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      testChild(*o, shape, o->getWorldTransform(), -1);
+      return false;
+    }
+    return true;
   }
 
   void testChildren(const btCollisionObject& o, const btCompoundShape& compound) const {
+    if (const btDbvt* tree = compound.getDynamicAabbTree(); tree && tree->m_root) {
+      // A cell of scenery: its tree of children, walked in the cell's own frame.
+      struct Leaves : btDbvt::ICollide {
+        const NearestSolid& cast;
+        const btCollisionObject& object;
+        const btCompoundShape& shapes;
+        Leaves(const NearestSolid& c, const btCollisionObject& o, const btCompoundShape& s) : cast(c), object(o), shapes(s) {}
+        void Process(const btDbvtNode* leaf) override {
+          const int i = leaf->dataAsInt;
+          cast.testChild(object, shapes.getChildShape(i), object.getWorldTransform() * shapes.getChildTransform(i), i);
+        }
+      } leaves(*this, o, compound);
+      const btTransform& pose = o.getWorldTransform();
+      btDbvt::rayTest(tree->m_root, pose.invXform(m_rayFromWorld), pose.invXform(m_rayToWorld), leaves);
+      return;
+    }
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+      testChild(o, compound.getChildShape(i), o.getWorldTransform() * compound.getChildTransform(i), i);
+  }
+
+  // One solid of `o` at `pose` (`child`: its index in the compound, -1: the whole shape).
+  void testChild(const btCollisionObject& o, const btCollisionShape* shape, const btTransform& pose, int child) const {
     auto& self = *const_cast<NearestSolid*>(this);
+    btVector3 lo, hi, normal;
+    shape->getAabb(pose, lo, hi);
+    btScalar enter = m_closestHitFraction;
+    if (!btRayAabb(m_rayFromWorld, m_rayToWorld, lo, hi, enter, normal)) return;
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = child;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      // The exact test: cheaper than Bullet's convex cast, and it never misses a large box by
+      // the centimetres that shook a parked car.
+      btScalar fraction = 1;
+      const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      if (!rayEntersBox(pose, half, m_rayFromWorld, m_rayToWorld, fraction, normal) || fraction >= m_closestHitFraction)
+        return;
+      btCollisionWorld::LocalRayResult r(&o, child >= 0 ? &info : nullptr, normal, fraction);
+      self.addSingleResult(r, true);
+      return;
+    }
     btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
     from.setOrigin(m_rayFromWorld);
     to.setOrigin(m_rayToWorld);
-    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-      const btCollisionShape* child = compound.getChildShape(i);
-      const btTransform pose = o.getWorldTransform() * compound.getChildTransform(i);
-      btVector3 lo, hi, normal;
-      child->getAabb(pose, lo, hi);
-      btScalar enter = m_closestHitFraction;
-      if (!btRayAabb(m_rayFromWorld, m_rayToWorld, lo, hi, enter, normal)) continue;
-      const btCollisionObjectWrapper wrap(nullptr, child, &o, pose, -1, i);
-      ChildHits hits(i, self);
-      btCollisionWorld::rayTestSingleInternal(from, to, &wrap, hits);
+    const btCollisionObjectWrapper wrap(nullptr, shape, &o, pose, -1, child);
+    if (child < 0) {
+      btCollisionWorld::rayTestSingleInternal(from, to, &wrap, self);
+      return;
     }
+    ChildHits hits(child, self);
+    btCollisionWorld::rayTestSingleInternal(from, to, &wrap, hits);
   }
 
   // A body or a cell may hold colliders of several layers: each one met is judged alone.

@@ -39,6 +39,12 @@ bool castVehicleRay(const PhysicsWorld& physics, const std::vector<const btColli
                     const btVector3& from, const btVector3& to, VehicleRayHit& hit,
                     RayMeets meets = RayMeets::Everything);
 
+/// Where the segment from `from` to `to` first enters the box of half extents `half` at
+/// `pose`: the fraction along it and the face's outward normal; false when it misses the box,
+/// ends before it or starts inside it.
+bool rayEntersBox(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& to,
+                  btScalar& fraction, btVector3& normal);
+
 /// The wheels' ray caster for btRaycastVehicle: sees past the vehicle's own bodies.
 class VehicleRaycaster : public btVehicleRaycaster {
  public:
