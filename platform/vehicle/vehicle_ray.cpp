@@ -88,40 +88,50 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
                const std::vector<const btCollisionObject*>& skip, uint32_t layers, RayMeets meets)
       : ClosestRayResultCallback(from, to), physics_(physics), skip_(skip), layers_(layers), meets_(meets) {}
 
-  // Everything that can be refused is refused here, before Bullet's narrow phase runs.
+  // Everything that can be refused is refused here, before any exact test runs; what is
+  // not refused is tested here too (Bullet is told to pass it by).
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (refuses(*o)) return false;
+    test(*o);
+    return false;
+  }
+
+  bool refuses(const btCollisionObject& o) const {
     // Triggers and other surfaces that push nothing are seen through.
-    if (!o->hasContactResponse()) return false;
-    if (std::find(skip_.begin(), skip_.end(), o) != skip_.end()) return false;
-    if (meets_ == RayMeets::Standing && !o->isStaticObject()) return false;
-    if (meets_ == RayMeets::Unpushed && !o->isStaticOrKinematicObject()) return false;
+    if (!o.hasContactResponse()) return true;
+    if (std::find(skip_.begin(), skip_.end(), &o) != skip_.end()) return true;
+    if (meets_ == RayMeets::Standing && !o.isStaticObject()) return true;
+    if (meets_ == RayMeets::Unpushed && !o.isStaticOrKinematicObject()) return true;
     // None of its colliders is on a layer the vehicle meets.
-    if (layers_ != PhysicsWorld::kAllLayers && !(physics_.layersOn(*o) & layers_)) return false;
-    if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+    if (layers_ != PhysicsWorld::kAllLayers && !(physics_.layersOn(o) & layers_)) return true;
+    // Bullet's own filter: the collision groups and masks.
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    return !proxy || !(proxy->m_collisionFilterGroup & m_collisionFilterMask) ||
+           !(m_collisionFilterGroup & proxy->m_collisionFilterMask);
+  }
+
+  void test(const btCollisionObject& o) const {
     // Nothing met beyond the nearest hit so far can replace it: an object whose bounds the
     // ray enters only past it (in a crowd of cars, most of them) is not tested.
     btVector3 lo, hi, normal;
-    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     btScalar enter = m_closestHitFraction;
-    if (!btRayAabb(m_rayFromWorld, m_rayToWorld, lo, hi, enter, normal)) return false;
-    // The test Bullet runs next reads the flags: exact where the error shows, cheap elsewhere.
-    // (Bullet asks through a const callback; the flags are this cast's own, set per object.)
+    if (!btRayAabb(m_rayFromWorld, m_rayToWorld, lo, hi, enter, normal)) return;
+    // The test Bullet runs on what is not a box reads the flags: exact where the error
+    // shows, cheap elsewhere. (Bullet asks through a const callback; the flags are this
+    // cast's own, set per object.)
     unsigned int& flags = const_cast<NearestSolid*>(this)->m_flags;
     constexpr auto kGjk = static_cast<unsigned int>(btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest);
-    flags = needsExactCast(*o) ? (flags | kGjk) : (flags & ~kGjk);
-    const btCollisionShape* shape = o->getCollisionShape();
+    flags = needsExactCast(o) ? (flags | kGjk) : (flags & ~kGjk);
+    const btCollisionShape* shape = o.getCollisionShape();
     if (shape->isCompound()) {
       // Bullet would test every child of a body in full; here only those whose bounds the
       // ray enters before the nearest hit, and boxes by the exact test below.
-      testChildren(*o, *static_cast<const btCompoundShape*>(shape));
-      return false;
+      testChildren(o, *static_cast<const btCompoundShape*>(shape));
+      return;
     }
-    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-      testChild(*o, shape, o->getWorldTransform(), -1);
-      return false;
-    }
-    return true;
+    testChild(o, shape, o.getWorldTransform(), -1);
   }
 
   void testChildren(const btCollisionObject& o, const btCompoundShape& compound) const {
@@ -194,13 +204,7 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
   RayMeets meets_;
 };
 
-}  // namespace
-
-bool castVehicleRay(const PhysicsWorld& physics, const std::vector<const btCollisionObject*>& skip, uint32_t layers,
-                    const btVector3& from, const btVector3& to, VehicleRayHit& hit, RayMeets meets) {
-  if (from == to || layers == 0) return false;
-  NearestSolid cast(physics, from, to, skip, layers, meets);
-  physics.bulletWorld().rayTest(from, to, cast);
+bool readHit(const NearestSolid& cast, VehicleRayHit& hit) {
   if (!cast.hasHit()) return false;
   hit.point = cast.m_hitPointWorld;
   hit.normal = cast.m_hitNormalWorld.fuzzyZero() ? btVector3(0, 1, 0) : cast.m_hitNormalWorld.normalized();
@@ -209,9 +213,50 @@ bool castVehicleRay(const PhysicsWorld& physics, const std::vector<const btColli
   return true;
 }
 
+}  // namespace
+
+bool castVehicleRay(const PhysicsWorld& physics, const std::vector<const btCollisionObject*>& skip, uint32_t layers,
+                    const btVector3& from, const btVector3& to, VehicleRayHit& hit, RayMeets meets) {
+  if (from == to || layers == 0) return false;
+  NearestSolid cast(physics, from, to, skip, layers, meets);
+  physics.bulletWorld().rayTest(from, to, cast);
+  return readHit(cast, hit);
+}
+
+void VehicleRaycaster::gather(const btVector3& lo, const btVector3& hi) {
+  lo_ = lo;
+  hi_ = hi;
+  candidates_.clear();
+  gathered_ = true;
+  struct Collect : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>& out;
+    explicit Collect(std::vector<const btCollisionObject*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o->hasContactResponse()) out.push_back(o);
+      return true;
+    }
+  } collect(candidates_);
+  // Bullet's query only reads the broadphase, through a callable it will not take as const.
+  const_cast<btBroadphaseInterface*>(physics_.bulletWorld().getBroadphase())->aabbTest(lo, hi, collect);
+}
+
 void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
   VehicleRayHit hit;
-  if (!castVehicleRay(physics_, own_.bodies(), own_.layers(), from, to, hit)) return nullptr;
+  const bool within = gathered_ && lo_.x() <= std::min(from.x(), to.x()) &&
+                      lo_.y() <= std::min(from.y(), to.y()) && lo_.z() <= std::min(from.z(), to.z()) &&
+                      hi_.x() >= std::max(from.x(), to.x()) && hi_.y() >= std::max(from.y(), to.y()) &&
+                      hi_.z() >= std::max(from.z(), to.z());
+  bool met = false;
+  if (!within) {
+    met = castVehicleRay(physics_, own_.bodies(), own_.layers(), from, to, hit);
+  } else if (from != to && own_.layers() != 0) {
+    NearestSolid cast(physics_, from, to, own_.bodies(), own_.layers(), RayMeets::Everything);
+    for (const btCollisionObject* o : candidates_)
+      if (!cast.refuses(*o)) cast.test(*o);
+    met = readHit(cast, hit);
+  }
+  if (!met) return nullptr;
   result.m_hitPointInWorld = hit.point;
   result.m_hitNormalInWorld = hit.normal;
   result.m_distFraction = hit.fraction;

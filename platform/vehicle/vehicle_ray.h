@@ -50,11 +50,19 @@ class VehicleRaycaster : public btVehicleRaycaster {
  public:
   /// Casts in `physics`, past the bodies `own` last found, on the layers it last found.
   VehicleRaycaster(const PhysicsWorld& physics, const OwnBodies& own) : physics_(physics), own_(own) {}
+  /// Finds once what lies within the bounds `lo`..`hi` (the four wheel rays of a step), so
+  /// that each ray wholly inside them tests only that instead of walking the world again.
+  void gather(const btVector3& lo, const btVector3& hi);
+  /// Forgets what was gathered: rays walk the world again.
+  void release() { gathered_ = false; }
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
  private:
   const PhysicsWorld& physics_;
   const OwnBodies& own_;
+  bool gathered_ = false;
+  btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
+  std::vector<const btCollisionObject*> candidates_;
 };
 
 }  // namespace md
