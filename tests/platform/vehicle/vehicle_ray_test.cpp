@@ -181,3 +181,49 @@ TEST(VehicleRayTest, TheBoxTestMeetsBoxesWhereBulletsExactCastDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wheels' caster looks at the world once for the bounds it is given: a ray within them
+// meets what a ray through the whole world meets (the car's own body seen past), one that
+// leaves them walks the world itself, and after `release` every ray does.
+TEST(VehicleRayTest, TheWheelsCasterMeetsWithinItsBoundsWhatTheWorldWouldGive) {
+  VehicleWorld w;
+  w.open(kFlat);
+  w.run(0.5f);
+  md::SceneObject& car = w.object("Car");
+  md::OwnBodies own;
+  own.of(*w.physics, car, true);
+  md::VehicleRaycaster caster(*w.physics, own);
+  const btVector3 at(car.position().x, car.position().y, car.position().z);
+  struct Case {
+    const char* name;
+    btVector3 from, to;
+  };
+  const Case cases[] = {
+      {"down through the car to the ground", at + btVector3(0.5f, 2, 0.5f), at + btVector3(0.5f, -1, 0.5f)},
+      {"beside the car to the ground", at + btVector3(3, 1, 0), at + btVector3(3, -1, 0)},
+      {"into the air", at + btVector3(0, 3, 0), at + btVector3(0, 6, 0)},
+  };
+  for (bool inside : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (inside ? ", gathered" : ", outside the bounds"));
+      const btVector3 lo = inside ? at - btVector3(5, 5, 5) : at + btVector3(100, 100, 100);
+      caster.gather(lo, lo + btVector3(10, 10, 10));
+      btVehicleRaycaster::btVehicleRaycasterResult got;
+      const void* met = caster.castRay(c.from, c.to, got);
+      md::VehicleRayHit hit;
+      const bool expected = md::castVehicleRay(*w.physics, own.bodies(), own.layers(), c.from, c.to, hit);
+      ASSERT_EQ(met != nullptr, expected);
+      if (!expected) continue;
+      EXPECT_EQ(met, hit.object);
+      EXPECT_NEAR(got.m_distFraction, hit.fraction, 1e-6);
+      EXPECT_NEAR(got.m_hitPointInWorld.y(), 0, 0.001);  // the ground's top, not the car's roof
+    }
+  }
+  caster.release();
+  btVehicleRaycaster::btVehicleRaycasterResult got;
+  EXPECT_NE(caster.castRay(at + btVector3(3, 1, 0), at + btVector3(3, -1, 0), got), nullptr);
+}
+
+}  // namespace
