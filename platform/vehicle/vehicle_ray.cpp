@@ -52,7 +52,8 @@ bool rayEntersBox(const btTransform& pose, const btVector3& half, const btVector
     }
     leave = std::min(leave, t1);
   }
-  // A segment that starts inside meets nothing, as with Bullet's own test.
+  // A segment that starts inside meets nothing: a wheel ray starting inside a neighbour looks
+  // on through it to what lies below.
   if (axis < 0 || enter < 0 || enter > 1 || enter > leave) return false;
   btVector3 local(0, 0, 0);
   local[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
