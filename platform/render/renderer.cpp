@@ -355,9 +355,10 @@ struct Renderer::Impl {
   static constexpr int kMaxLamps = 8;
   std::array<gl::Program, kMaxLamps + 1> meshByLamps, lampPassByLamps;
   gl::Program* mesh = nullptr;
-  // The still world's map, and the one the views look up: a copy of it with what moves
-  // drawn over it. `dirty` is where the copy differs from the still map.
-  ShadowMap still, shown;
+  // The shadow map the views look up: the still world's, with what moves drawn over it each
+  // frame. `under` keeps the still world's texels where that was drawn (`dirty`), to put
+  // them back before the next frame's movers are drawn.
+  ShadowMap still, under;
   std::vector<TexelRect> dirty;
   int samples = 0;             // anti-aliasing samples a pixel; 0 or 1: none
   bool headlights = true;
@@ -488,7 +489,7 @@ struct Renderer::Impl {
     return t.texture;
   }
 
-  bool shadowsOn() const { return still.fbo && shown.fbo; }
+  bool shadowsOn() const { return still.fbo && under.fbo; }
 
   // The lamps drawn this frame: none when the headlights are turned off.
   int lampCount() const { return headlights ? static_cast<int>(std::min<std::size_t>(draws.lamps().size(), kMaxLamps)) : 0; }
@@ -696,21 +697,21 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, target());
   }
 
-  // Copies `rect` of the still map into the shown one.
-  void copyStill(const TexelRect& rect) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, still.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shown.fbo);
+  // Copies `rect` of one map into another of its size.
+  void copyTexels(const ShadowMap& from, const ShadowMap& to, const TexelRect& rect) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.fbo);
     glBlitFramebuffer(rect.x0, rect.y0, rect.x1, rect.y1, rect.x0, rect.y0, rect.x1, rect.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, target());
   }
 
-  // Binds the shown shadow map to texture unit 0 for the mesh program.
+  // Binds the shadow map to texture unit 0 for the mesh program.
   void bindShadow(bool on) {
     mesh->set("uShadowOn", on ? 1 : 0);
     mesh->set("uShadowViewProj", still.lightViewProj);
     mesh->set("uShadowOffset", still.size > 0 ? kNormalOffsetTexels * 2 * still.reach / static_cast<float>(still.size) : 0.0f);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, on ? shown.texture : 0);
+    glBindTexture(GL_TEXTURE_2D, on ? still.texture : 0);
     mesh->set("uShadowMap", 0);
   }
 
@@ -824,7 +825,7 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   const int quality = std::clamp(options.shadowQuality, 0, 3);
   if (kShadowSizes[quality] > 0) {
     r.makeShadowMap(r.still, kShadowSizes[quality], kShadowReach);
-    r.makeShadowMap(r.shown, kShadowSizes[quality], kShadowReach);
+    r.makeShadowMap(r.under, kShadowSizes[quality], kShadowReach);
   }
   r.headlights = options.headlights;
   r.draws.setEffects(options.skidMarks, options.dust);
@@ -862,7 +863,7 @@ Renderer::~Renderer() {
     glDeleteRenderbuffers(1, &r.mirror.depth);
   }
   r.freeShadowMap(r.still);
-  r.freeShadowMap(r.shown);
+  r.freeShadowMap(r.under);
   if (r.msaa.fbo) {
     glDeleteFramebuffers(1, &r.msaa.fbo);
     glDeleteRenderbuffers(1, &r.msaa.color);
@@ -969,8 +970,8 @@ void Renderer::gatherStage(Frame& f) {
 }
 
 // Shadows: the still world's map, drawn again only when it changed or the view went far;
-// copied into the map the views look up, where what moves is drawn over it each frame. Only
-// the texels the last frame's movers covered are copied back.
+// what moves is drawn over it each frame, after the texels the last frame's movers covered
+// are put back and those this frame's will cover are kept aside.
 void Renderer::shadowStage(Frame& f) {
   Impl& r = *impl_;
   if (!f.shadows) return;
@@ -988,13 +989,14 @@ void Renderer::shadowStage(Frame& f) {
     r.drawCasters(still.fbo, still, ranges, true, stats_, f.errors);
     still.version = r.draws.stillVersion();
     still.drawn = true;
-    r.dirty = {{0, 0, still.size, still.size}};
+    r.dirty.clear();
   }
-  for (const TexelRect& rect : r.dirty) r.copyStill(rect);
+  for (const TexelRect& rect : r.dirty) r.copyTexels(r.under, still, rect);
   std::vector<TexelRect> footprints;
   const Ranges ranges = r.packCasters(still, [](const DrawInstance& inst) { return inst.moving; }, &footprints);
   r.dirty = merged(std::move(footprints));
-  if (!r.gpu.empty()) r.drawCasters(r.shown.fbo, still, ranges, false, stats_, f.errors);
+  for (const TexelRect& rect : r.dirty) r.copyTexels(still, r.under, rect);
+  if (!r.gpu.empty()) r.drawCasters(still.fbo, still, ranges, false, stats_, f.errors);
 }
 
 // Mirror: the rear view first, into its own picture, so the UI can place it in its frame.
