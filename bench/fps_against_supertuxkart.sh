@@ -64,12 +64,14 @@ stk_config="$work/stk-config/supertuxkart/config-0.10"
 mkdir -p "$stk_config"
 printf '<?xml version="1.0"?>\n<stkconfig version="8" >\n    <Video max_fps="1000" enable_dynamic_lights="false" />\n</stkconfig>\n' >"$stk_config/config.xml"
 
-# One run of SuperTuxKart: its own profiling mode races for SECONDS and prints its mean fps.
+# One run of SuperTuxKart: its own profiling mode races for SECONDS and prints its mean fps
+# (setting up the race takes it a minute or more on a software renderer); a run that gives
+# none is said and left out of the mean.
 supertuxkart_fps() {
-  XDG_CONFIG_HOME="$work/stk-config" timeout -k 10 $((seconds + 120)) supertuxkart --no-start-screen --track=lighthouse --numkarts=4 --laps=99 \
+  XDG_CONFIG_HOME="$work/stk-config" timeout -k 10 $((seconds + 400)) supertuxkart --no-start-screen --track=lighthouse --numkarts=4 --laps=99 \
     --profile-time="$seconds" --screensize=1280x720 --windowed >"$work/stk.log" 2>&1 || true
   grep -oiE 'average fps[^0-9]*[0-9.]+' "$work/stk.log" | tail -n1 | grep -oE '[0-9.]+$' ||
-    fail "no frame rate in SuperTuxKart's output: $(tail -n5 "$work/stk.log")"
+    { echo "$name: no frame rate in SuperTuxKart's output: $(tail -n3 "$work/stk.log")" >&2; echo "none"; }
 }
 
 near_limit() { awk -v f="$1" 'BEGIN { exit !(f > 0.97 * 144 && f < 1.03 * 144) }' && echo " (near the 144 limit of a build without the setting)"; }
@@ -92,8 +94,9 @@ for turn in $(seq "$turns"); do
     echo "turn $turn: Melon Drive ($other_bin) ${others[-1]} fps$(near_limit "${others[-1]}" || true)"
   fi
   if [ "$have_stk" = 1 ]; then
-    theirs+=("$(supertuxkart_fps)")
-    echo "turn $turn: SuperTuxKart ${theirs[-1]} fps"
+    fps="$(supertuxkart_fps)"
+    echo "turn $turn: SuperTuxKart $fps fps"
+    [ "$fps" != none ] && theirs+=("$fps")
   fi
 done
 mean() { printf '%s\n' "$@" | awk '{ s += $1 } END { printf "%.1f", s / NR }'; }
@@ -103,7 +106,7 @@ if [ -n "$other_bin" ]; then
   echo "Melon Drive ($other_bin): $(mean "${others[@]}") fps"
   echo "ratio Melon Drive / ($other_bin): $(ratio "$(mean "${ours[@]}")" "$(mean "${others[@]}")")"
 fi
-if [ "$have_stk" = 1 ]; then
-  echo "SuperTuxKart: $(mean "${theirs[@]}") fps"
+if [ "$have_stk" = 1 ] && [ "${#theirs[@]}" -gt 0 ]; then
+  echo "SuperTuxKart: $(mean "${theirs[@]}") fps (mean of ${#theirs[@]} runs)"
   echo "ratio Melon Drive / SuperTuxKart: $(ratio "$(mean "${ours[@]}")" "$(mean "${theirs[@]}")")"
 fi
