@@ -332,6 +332,17 @@ Run parseVolume(const Args& a) {
   };
 }
 
+Run parseGain(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string clip = a[0];
+  const double want = parseNumber(a[1]);
+  return [clip, want](Session& s) {
+    const float got = s.host().audio().playerGain(clip);
+    s.expect(near(got, want, kNumberTolerance), "expected the player's volumes to give the clip '" + clip + "' " +
+                                                    formatNumber(want) + ", got " + formatNumber(got));
+  };
+}
+
 // "R,G,B", each a whole number 0..255.
 Rgb parseRgb(const std::string& text) {
   const std::string why = "'" + text + "' is not a colour R,G,B of whole numbers 0 to 255";
@@ -543,6 +554,7 @@ const std::vector<CommandDef>& expectCommands() {
       {"waits", "expect waits OBJECT TYPE N", false, parseWaits},
       {"played", "expect played OBJECT N", false, parsePlayed},
       {"volume", "expect volume X", false, parseVolume},
+      {"gain", "expect gain CLIP X", false, parseGain},
       {"clip", "expect clip NAME N", false, parseClip},
       {"pixel", "expect pixel X Y R,G,B TOL", false, parsePixel},
       {"region", "expect region X Y W H differs-from R,G,B [TOL]", false, parseRegion},
