@@ -81,7 +81,9 @@ TEST_F(RunnerTest, AMalformedBlockIsOneMessageNamingFileAndLine) {
       {"for A in ${B}\nend\n", "1", "unknown variable ${B}: no block around this line sets one (write $${ for a plain ${)"},
       {"for A in 1\n  expect scene ${A\nend\n", "2", "'${A': '${' has no closing '}'"},
       {"expect scene 0\nfor A in 1\n  frames 1\n", "2", "this 'for' block has no 'end'"},
-      {"for A in 1\n  for B in 2\n  end\n", "1", "this 'for' block has no 'end'"},
+      {"for A in 1\n  for B in 2\n    frames 1\n  end\n", "1", "this 'for' block has no 'end'"},
+      {"frames 1\nfor A in 1 2\nend\n", "2", "this 'for' block has no lines to run"},
+      {"for A in 1\n  for B in 2\n  end\n  frames 1\nend\n", "2", "this 'for' block has no lines to run"},
       {"frames 1\nend\n", "2", "'end' without a 'for' block to close"},
       {"for A in 1\nend now\n", "2", "usage: end (it closes the last 'for' block)"},
       {"for A in 1\n  for A in 2\n  end\nend\n", "2", "variable A is already set by the block at line 1"},
@@ -115,6 +117,17 @@ TEST(ScriptBlocks, NestingIsBoundedInDepth) {
   }
 }
 
+TEST(ScriptBlocks, ALongCaseIsCutInMessages) {
+  const std::string value(200, 'v');
+  try {
+    app::parseScript("long.scn", "for A B in " + value + " 1\n  frames ${A}\nend\n");
+    FAIL() << "a word that is no number was taken";
+  } catch (const app::ScriptError& e) {
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_EQ(e.label(), "A=" + std::string(app::kMaxLabelChars - 5, 'v') + "...");
+  }
+}
+
 TEST(ScriptBlocks, TheLinesBlocksRunAreBounded) {
   // 1000 cases of 100: exactly the most; plain lines beside them do not count.
   const std::string most = "for A in" + repeated("a", 1000) + "\nfor B in" + repeated("b", 100) +
@@ -136,6 +149,9 @@ TEST(ScriptBlocks, TheLinesBlocksRunAreBounded) {
       {"for A in" + repeated("a", 100000) + "\nfor B in" + repeated("b", 100000) + "\nfor C in" +
            repeated("c", 100000) + "\nframes 1\nframes 1\nend\nend\nend\n",
        1, "this block would run more than 100000 lines, the most a script's blocks may run"},
+      // a long value put in many times: bounded by what the blocks write, not by lines
+      {"for A in " + std::string(200000, 'v') + "\n  for B in" + repeated("b", 100) + "\n    expect log ${A} 0\n  end\nend\n",
+       3, "the blocks of this script would write more than 16777216 characters"},
       {"for A in" + repeated("a", 600) + "\nframes 1\nframes 1\nend\nfor B in" + repeated("b", 98801) +
            "\nframes 1\nend\n",
        5, "this block would take the lines the script's blocks run past 100000 (it runs 98801, the blocks before it 1200)"},
