@@ -44,7 +44,10 @@ std::string inGroups(std::size_t n) {
 void appendLabel(std::string& label, const std::string& text) {
   if (label.size() >= kMaxLabelChars) return;
   label += text;
-  if (label.size() > kMaxLabelChars) label.resize(kMaxLabelChars - 3), label += "...";
+  if (label.size() > kMaxLabelChars) {
+    label.resize(kMaxLabelChars - 3);
+    label += "...";
+  }
 }
 
 }  // namespace
