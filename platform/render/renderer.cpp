@@ -261,7 +261,9 @@ Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 // The shadow map's pixels along a side by quality, and the metres either side of its focus
 // it covers.
 constexpr int kShadowSizes[] = {0, 512, 1024, 2048};
-constexpr float kShadowReach = 64;
+// 48 m: 4.7 cm a texel at the high quality, what the vehicles' own shadows need to keep
+// their edges.
+constexpr float kShadowReach = 48;
 // The still map is drawn again when the point it is centred on has moved this share of its reach.
 constexpr float kRecentre = 0.3f;
 // World-space push of a shadow lookup off its surface, in the map's texels: keeps lit floors
