@@ -264,6 +264,9 @@ constexpr int kShadowSizes[] = {0, 512, 1024, 2048};
 // 48 m: 4.7 cm a texel at the high quality, what the vehicles' own shadows need to keep
 // their edges.
 constexpr float kShadowReach = 48;
+// Pixels along a side of the map that keeps the still world's texels under what moves aside
+// (a car's footprint is some 150 a side at the high quality).
+constexpr int kKeptSize = 1024;
 // The still map is drawn again when the point it is centred on has moved this share of its reach.
 constexpr float kRecentre = 0.3f;
 // World-space push of a shadow lookup off its surface, in the map's texels: keeps lit floors
@@ -358,10 +361,15 @@ struct Renderer::Impl {
   std::array<gl::Program, kMaxLamps + 1> meshByLamps, lampPassByLamps;
   gl::Program* mesh = nullptr;
   // The shadow map the views look up: the still world's, with what moves drawn over it each
-  // frame. `under` keeps the still world's texels where that was drawn (`dirty`), to put
-  // them back before the next frame's movers are drawn.
+  // frame. `under`, a smaller map, keeps the still world's texels where that was drawn
+  // (`dirty`, each rectangle with its place in `under`), to put them back before the next
+  // frame's movers are drawn.
   ShadowMap still, under;
-  std::vector<TexelRect> dirty;
+  struct Kept {
+    TexelRect rect;
+    int x, y;  // its corner in `under`
+  };
+  std::vector<Kept> dirty;
   int samples = 0;             // anti-aliasing samples a pixel; 0 or 1: none
   bool headlights = true;
   struct Multisample {
@@ -699,12 +707,32 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, target());
   }
 
-  // Copies `rect` of one map into another of its size.
-  void copyTexels(const ShadowMap& from, const ShadowMap& to, const TexelRect& rect) {
+  // Copies `rect` of one map to (x, y) of another.
+  void copyTexels(const ShadowMap& from, const TexelRect& rect, const ShadowMap& to, int x, int y) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.fbo);
-    glBlitFramebuffer(rect.x0, rect.y0, rect.x1, rect.y1, rect.x0, rect.y0, rect.x1, rect.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(rect.x0, rect.y0, rect.x1, rect.y1, x, y, x + rect.x1 - rect.x0, y + rect.y1 - rect.y0,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, target());
+  }
+
+  // Places `rects` in rows across `under`; false when they do not fit.
+  bool keepPlaces(const std::vector<TexelRect>& rects, std::vector<Kept>& kept) const {
+    kept.clear();
+    int x = 0, y = 0, row = 0;
+    for (const TexelRect& r : rects) {
+      const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+      if (x + w > under.size) {
+        x = 0;
+        y += row;
+        row = 0;
+      }
+      if (w > under.size || y + h > under.size) return false;
+      kept.push_back({r, x, y});
+      x += w;
+      row = std::max(row, h);
+    }
+    return true;
   }
 
   // Binds the shadow map to texture unit 0 for the mesh program.
@@ -844,7 +872,7 @@ void Renderer::setQuality(int shadowQuality, int msaaSamples) {
     r.dirty.clear();
     if (kShadowSizes[quality] > 0) {
       r.makeShadowMap(r.still, kShadowSizes[quality], kShadowReach);
-      r.makeShadowMap(r.under, kShadowSizes[quality], kShadowReach);
+      r.makeShadowMap(r.under, std::min(kShadowSizes[quality], kKeptSize), kShadowReach);
     }
     shadowQuality_ = quality;
   }
@@ -1011,11 +1039,16 @@ void Renderer::shadowStage(Frame& f) {
     still.drawn = true;
     r.dirty.clear();
   }
-  for (const TexelRect& rect : r.dirty) r.copyTexels(r.under, still, rect);
+  for (const Impl::Kept& k : r.dirty) r.copyTexels(r.under, {k.x, k.y, k.x + k.rect.x1 - k.rect.x0, k.y + k.rect.y1 - k.rect.y0}, still, k.rect.x0, k.rect.y0);
   std::vector<TexelRect> footprints;
   const Ranges ranges = r.packCasters(still, [](const DrawInstance& inst) { return inst.moving; }, &footprints);
-  r.dirty = merged(std::move(footprints));
-  for (const TexelRect& rect : r.dirty) r.copyTexels(still, r.under, rect);
+  // Movers too many or too wide to keep aside what they cover: the still world is drawn
+  // again at the next frame instead.
+  if (!r.keepPlaces(merged(std::move(footprints)), r.dirty)) {
+    r.dirty.clear();
+    still.drawn = false;
+  }
+  for (const Impl::Kept& k : r.dirty) r.copyTexels(still, k.rect, r.under, k.x, k.y);
   if (!r.gpu.empty()) r.drawCasters(still.fbo, still, ranges, false, stats_, f.errors);
 }
 

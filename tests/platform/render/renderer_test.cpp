@@ -265,6 +265,29 @@ TEST_F(RendererTest, AMovingBoxLeavesNoShadowWhereItWas) {
   }
 }
 
+TEST_F(RendererTest, AMoverTooWideToKeepAsideWhatItCoversLeavesNoShadowEither) {
+  ShadowScene scene(*tw.world);
+  draw(0, 0);
+  const Rgb open = at(20, 170);
+  // A bar wider than the shadow map's kept-aside part, moving above the floor.
+  md::SceneObject& bar = tw.world->createObject("Bar");
+  bar.setPosition({0, 3, 2});
+  bar.add<md::MeshRenderer>().size = {70, 0.3f, 0.3f};
+  draw(0, 0);
+  for (float z : {2.5f, 3.0f, 3.5f}) {
+    SCOPED_TRACE(z);
+    bar.setPosition({0, 3, z});
+    draw(0, 0);
+    EXPECT_EQ(renderer->stats().shadowPasses, 2) << "the still world drawn again each frame, as what it covered could not be kept";
+  }
+  bar.setPosition({0, 3, 400});  // gone from the map
+  draw(0, 0);
+  EXPECT_EQ(renderer->stats().shadowPasses, 1) << "the still world drawn once more, without it";
+  draw(0, 0);
+  EXPECT_EQ(renderer->stats().shadowPasses, 0);
+  for (int x = 20; x < 300; x += 3) expectNear(at(x, 170), open, 3);
+}
+
 TEST_F(RendererTest, ARoundShapeFarAwayIsDrawnWithFewerTriangles) {
   auto& ball = tw.world->createObject("Ball").add<md::MeshRenderer>();
   ball.shape = "sphere";
