@@ -1147,12 +1147,8 @@ void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
       const float radius = r.radiusOf(b, inst);
       return sphereVisible(planes, inst.center, radius) && r.lampsReach(inst.center, radius);
     });
-    // The same order as the lit pass's, so each is drawn with the same segments.
-    for (const auto& [first, count] : lit) {
-      auto begin = r.gpu.begin() + static_cast<std::ptrdiff_t>(first);
-      std::sort(begin, begin + static_cast<std::ptrdiff_t>(count),
-                [&](const GpuInstance& a, const GpuInstance& b) { return order(a) < order(b); });
-    }
+    // In any order: nothing is written to the depth, and each instance's segments follow
+    // from its own size and distance, as in the lit pass.
     if (!r.gpu.empty()) {
       glScissor(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
       glDepthFunc(GL_EQUAL);
