@@ -18,6 +18,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/frustum.h"
 #include "platform/render/font.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_program.h"
@@ -247,18 +248,39 @@ double msSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-// Planes of a view-projection's frustum, each (normal, distance) with the inside positive.
-std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
-  const glm::mat4 t = glm::transpose(m);
-  std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-  for (glm::vec4& plane : p) plane /= glm::length(glm::vec3(plane));
-  return p;
-}
+using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
 
-bool sphereVisible(const std::array<glm::vec4, 6>& planes, const Vec3& c, float r) {
-  for (const glm::vec4& p : planes)
-    if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
-  return true;
+// Fills `gpu` with the instances of `set` that `frustum` meets (shadow casters only, when
+// `castersOnly`), batch after batch; returns where each batch starts. `seen` is scratch.
+Ranges packInstances(const DrawList& draws, const Frustum& frustum, DrawSet set, bool castersOnly,
+                     std::vector<SeenInstance>& seen, std::vector<GpuInstance>& gpu) {
+  seen.clear();
+  draws.cull(frustum, set, castersOnly, seen);
+  Ranges ranges(draws.batches().size(), {0, 0});
+  for (const SeenInstance& s : seen) ++ranges[s.batch].second;
+  std::size_t first = 0;
+  for (auto& [start, count] : ranges) {
+    start = first;
+    first += count;
+    count = 0;
+  }
+  gpu.resize(seen.size());
+  for (const SeenInstance& s : seen) {
+    auto& [start, count] = ranges[s.batch];
+    GpuInstance& g = gpu[start + count++];
+    const DrawInstance& inst = *s.instance;
+    std::copy_n(glm::value_ptr(inst.transform), 16, g.transform);
+    g.size[0] = inst.size.x;
+    g.size[1] = inst.size.y;
+    g.size[2] = inst.size.z;
+    g.size[3] = 1;
+    const Color c = inst.shownColor();
+    g.color[0] = c.r;
+    g.color[1] = c.g;
+    g.color[2] = c.b;
+    g.color[3] = c.a;
+  }
+  return ranges;
 }
 
 }  // namespace
@@ -313,6 +335,8 @@ struct Renderer::Impl {
   std::map<std::string, GLuint> images;  // 0: could not be read (said once)
   std::string dataDir;
   DrawList draws;
+  DebugLog* frameLog = nullptr;  // where this frame's faults are said
+  std::vector<SeenInstance> seen;
   std::vector<GpuInstance> gpu;
   std::vector<UiVertex> uiVerts;
   std::vector<UiDraw> uiDraws;
@@ -454,13 +478,6 @@ struct Renderer::Impl {
     return v;
   }
 
-  // Model bounds: a model reaches as far as its own vertices, times its size.
-  float radiusOf(const DrawBatch& b, const DrawInstance& inst) const {
-    auto it = meshes.find(b.mesh);
-    const float unit = it != meshes.end() ? it->second.radius : 0.87f;
-    return unit * std::max({inst.size.x, inst.size.y, inst.size.z});
-  }
-
   // Draws every batch's instances packed in `gpu` with the program in use.
   void drawBatches(const std::vector<std::pair<std::size_t, std::size_t>>& ranges, RenderStats& stats, DebugLog& errors) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -490,8 +507,7 @@ struct Renderer::Impl {
 
   // Draws the casters that pass `keep` into `map`, centred on its focus; a map with none
   // is only cleared once.
-  template <class Keep>
-  void drawShadow(ShadowMap& map, const Vec3& lightDir, RenderStats& stats, Keep keep, DebugLog& errors) {
+  void drawShadow(ShadowMap& map, const Vec3& lightDir, RenderStats& stats, DrawSet casters, DebugLog& errors) {
     const Vec3 up = std::abs(lightDir.y) > 0.95f ? kForward : kUp;
     glm::mat4 lightView = glm::lookAt(map.focus - lightDir * 150.0f, map.focus, up);
     // Whole texels: a moving camera does not make shadow edges crawl.
@@ -501,10 +517,7 @@ struct Renderer::Impl {
                                                   std::round(origin.y / texel) * texel - origin.y, 0)) *
                 lightView;
     map.lightViewProj = glm::ortho(-map.reach, map.reach, -map.reach, map.reach, 60.0f, 240.0f) * lightView;
-    const auto planes = frustumPlanes(map.lightViewProj);
-    const auto ranges = packInstances(draws, gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
-      return inst.castShadows && keep(inst) && sphereVisible(planes, inst.center, radiusOf(b, inst));
-    });
+    const auto ranges = packInstances(draws, Frustum::of(map.lightViewProj), casters, true, seen, gpu);
     const bool wasEmpty = map.drawn && map.casters == 0;
     map.casters = static_cast<int>(gpu.size());
     map.drawn = true;
@@ -654,6 +667,11 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     r.makeShadowMap(r.moving, kShadowQualities[quality].movingSize, kMovingReach);
   }
   r.headlights = options.headlights;
+  // A model is read when its first instance is gathered, so its bounds are known for culling.
+  r.draws.setMeshRadius([&r](const std::string& mesh) {
+    DebugLog quiet;
+    return r.meshFor(mesh, r.frameLog ? *r.frameLog : quiet).radius;
+  });
   r.draws.setEffects(options.skidMarks, options.dust);
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -708,35 +726,6 @@ void Renderer::shake(float seconds) { impl_->shakeSeconds = std::max(impl_->shak
 
 namespace {
 
-// Fills `gpu` with the instances that pass `keep`, batch after batch; returns where each batch starts.
-template <class Keep>
-std::vector<std::pair<std::size_t, std::size_t>> packInstances(const DrawList& draws, std::vector<GpuInstance>& gpu,
-                                                                Keep keep) {
-  gpu.clear();
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
-  for (const DrawBatch& b : draws.batches()) {
-    const std::size_t first = gpu.size();
-    for (const DrawInstance& inst : b.instances) {
-      if (!keep(b, inst)) continue;
-      GpuInstance g;
-      std::copy_n(glm::value_ptr(inst.transform), 16, g.transform);
-      g.size[0] = inst.size.x;
-      g.size[1] = inst.size.y;
-      g.size[2] = inst.size.z;
-      g.size[3] = 1;
-      g.color[0] = inst.color.r;
-      g.color[1] = inst.color.g;
-      g.color[2] = inst.color.b;
-      g.color[3] = inst.color.a;
-      gpu.push_back(g);
-    }
-    ranges.emplace_back(first, gpu.size() - first);
-  }
-  return ranges;
-}
-
-using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
-
 }  // namespace
 
 // What one frame's stages share: read from the world by the gather, used by the passes after it.
@@ -774,7 +763,9 @@ void Renderer::snapshot(World& world, float interpolation) {
 // Gather: the shown meshes, the layout, the cameras and the rear-view frame.
 void Renderer::gatherStage(Frame& f) {
   Impl& r = *impl_;
+  r.frameLog = &f.errors;
   r.draws.gather(f.world, f.interpolation);
+  r.frameLog = nullptr;
   layout_.compute(f.world, {static_cast<float>(width_), static_cast<float>(height_)});
   f.now = f.world.time().unscaledTime;
   if (r.shakeSeconds > 0) {
@@ -806,13 +797,13 @@ void Renderer::shadowStage(Frame& f) {
   if (!still.drawn || still.version != r.draws.stillVersion() || still.lightDir != lightDir ||
       glm::length(stillFocus - still.focus) > still.reach * kRecentre) {
     still.focus = stillFocus;
-    r.drawShadow(still, lightDir, stats_, [](const DrawInstance& inst) { return !inst.moving; }, f.errors);
+    r.drawShadow(still, lightDir, stats_, DrawSet::kStill, f.errors);
     still.version = r.draws.stillVersion();
     still.lightDir = lightDir;
   }
   ShadowMap& moving = r.moving;
   moving.focus = main.position + main.forward * (moving.reach * 0.6f);
-  r.drawShadow(moving, lightDir, stats_, [](const DrawInstance& inst) { return inst.moving; }, f.errors);
+  r.drawShadow(moving, lightDir, stats_, DrawSet::kMoving, f.errors);
 }
 
 // Mirror: the rear view first, into its own picture, so the UI can place it in its frame.
@@ -862,10 +853,7 @@ void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
   glClear(GL_DEPTH_BUFFER_BIT);
   const glm::mat4 viewProj = v.projection * v.view;
 
-  const auto planes = frustumPlanes(viewProj);
-  const Ranges ranges = packInstances(r.draws, r.gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
-    return sphereVisible(planes, inst.center, r.radiusOf(b, inst));
-  });
+  const Ranges ranges = packInstances(r.draws, Frustum::of(viewProj), DrawSet::kAll, false, r.seen, r.gpu);
   // Near ones first: what they hide fails the depth test before it is shaded. The ground and
   // other meshes wider than kBackdrop go after the rest, since most things stand on them.
   auto order = [&](const GpuInstance& g) {

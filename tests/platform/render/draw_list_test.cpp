@@ -47,8 +47,8 @@ TEST_F(DrawListTest, OneBatchPerMeshWithEachInstanceInItsMaterialsColour) {
   // A paint job changes the shared material, and the next frame draws it.
   red.color = {0, 0, 1, 1};
   draws.gather(*tw.world, 0);
-  EXPECT_EQ(draws.batches()[1].instances[0].color, (md::Color{0, 0, 1, 1}));
-  EXPECT_EQ(draws.batches()[1].instances[2].color, md::Color{}) << "no material: white";
+  EXPECT_EQ(draws.batches()[1].instances[0].shownColor(), (md::Color{0, 0, 1, 1}));
+  EXPECT_EQ(draws.batches()[1].instances[2].shownColor(), md::Color{}) << "no material: white";
 }
 
 TEST_F(DrawListTest, ARigidBodyIsDrawnBetweenItsLastTwoStepsWithItsPartsCarried) {
