@@ -47,6 +47,8 @@ supertuxkart_fps() {
     fail "no frame rate in SuperTuxKart's output: $(tail -n5 "$work/stk.log")"
 }
 
+# Debian installs games in /usr/games, which a root shell's PATH often leaves out.
+PATH="$PATH:/usr/games"
 have_stk=0
 if command -v supertuxkart >/dev/null; then
   have_stk=1
