@@ -345,7 +345,9 @@ void DrawList::place(uint32_t id) {
   Record& r = records_[id];
   const DrawInstance& inst = batches_[r.batch].instances[r.index];
   uint32_t cell = 0;
-  if (r.bound <= kCellSize) {
+  // Beyond any cell's number (or not a number at all): with the wide ones, tested alone.
+  const bool far = !(std::abs(inst.center.x) < 1e9f && std::abs(inst.center.z) < 1e9f);
+  if (r.bound <= kCellSize && !far) {
     auto [it, added] = cellIndex_.try_emplace(cellKey(inst.center), static_cast<uint32_t>(cells_.size()));
     if (added) cells_.emplace_back();
     cell = it->second;

@@ -170,6 +170,9 @@ TEST_F(DrawListTest, ACullFindsEachInstanceWhereItIsNowAfterEveryKindOfChange) {
   const Step steps[] = {
       {"one far away moves into view", [&] { mover.object().setPosition({0, 0, 20}); },
        {"Child", "Doomed", "Flicker", "Mover", "Near"}},
+      {"one is put beyond any cell", [&] { mover.object().setPosition({3e38f, 0, 0}); },
+       {"Child", "Doomed", "Flicker", "Near"}},
+      {"and back", [&] { mover.object().setPosition({0, 0, 20}); }, {"Child", "Doomed", "Flicker", "Mover", "Near"}},
       {"and out again, across many cells", [&] { mover.object().setPosition({-500, 0, 900}); },
        {"Child", "Doomed", "Flicker", "Near"}},
       {"a parent carries its child out", [&] { parent.setPosition({0, 0, 400}); }, {"Doomed", "Flicker", "Near"}},
