@@ -392,7 +392,7 @@ void DrawList::cull(const Frustum& frustum, DrawSet set, bool castersOnly, std::
     const DrawInstance& inst = batches_[r.batch].instances[r.index];
     if (castersOnly && !inst.castShadows) return;
     if (set == DrawSet::kStill && inst.moving) return;
-    if (frustum.meetsSphere(inst.center, r.bound)) out.push_back({r.batch, &inst});
+    if (frustum.meetsSphere(inst.center, r.bound)) out.push_back({r.batch, &inst, r.bound});
   };
   if (set == DrawSet::kMoving) {
     for (uint32_t id : moving_) visit(id);
@@ -404,9 +404,10 @@ void DrawList::cull(const Frustum& frustum, DrawSet set, bool castersOnly, std::
     }
   }
   if (set == DrawSet::kStill || castersOnly) return;
-  for (const Extra& e : extras_)
-    if (frustum.meetsSphere(e.instance.center, batches_[e.batch].unitRadius * widest(e.instance.size)))
-      out.push_back({e.batch, &e.instance});
+  for (const Extra& e : extras_) {
+    const float radius = batches_[e.batch].unitRadius * widest(e.instance.size);
+    if (frustum.meetsSphere(e.instance.center, radius)) out.push_back({e.batch, &e.instance, radius});
+  }
 }
 
 // The wheels' marks and dust: drawn as boxes and spheres of their own, moving, casting no shadow.

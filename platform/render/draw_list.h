@@ -81,10 +81,12 @@ struct DrawBatch {
 /// Which instances a cull visits.
 enum class DrawSet { kAll, kStill, kMoving };
 
-/// An instance a cull found, with its batch.
+/// An instance a cull found, with its batch and the radius it was culled by (its mesh's
+/// own reach times its size).
 struct SeenInstance {
   uint32_t batch;
   const DrawInstance* instance;
+  float radius;
 };
 
 class DrawList {

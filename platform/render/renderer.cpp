@@ -251,11 +251,14 @@ double msSince(std::chrono::steady_clock::time_point t) {
 using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
 
 // Fills `gpu` with the instances of `set` that `frustum` meets (shadow casters only, when
-// `castersOnly`), batch after batch; returns where each batch starts. `seen` is scratch.
+// `castersOnly`) and that pass `keep`, batch after batch; returns where each batch starts.
+// `seen` is scratch.
+template <class Keep>
 Ranges packInstances(const DrawList& draws, const Frustum& frustum, DrawSet set, bool castersOnly,
-                     std::vector<SeenInstance>& seen, std::vector<GpuInstance>& gpu) {
+                     std::vector<SeenInstance>& seen, std::vector<GpuInstance>& gpu, Keep keep) {
   seen.clear();
   draws.cull(frustum, set, castersOnly, seen);
+  std::erase_if(seen, [&](const SeenInstance& s) { return !keep(s); });
   Ranges ranges(draws.batches().size(), {0, 0});
   for (const SeenInstance& s : seen) ++ranges[s.batch].second;
   std::size_t first = 0;
@@ -281,6 +284,11 @@ Ranges packInstances(const DrawList& draws, const Frustum& frustum, DrawSet set,
     g.color[3] = c.a;
   }
   return ranges;
+}
+
+Ranges packInstances(const DrawList& draws, const Frustum& frustum, DrawSet set, bool castersOnly,
+                     std::vector<SeenInstance>& seen, std::vector<GpuInstance>& gpu) {
+  return packInstances(draws, frustum, set, castersOnly, seen, gpu, [](const SeenInstance&) { return true; });
 }
 
 }  // namespace
