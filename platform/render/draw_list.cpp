@@ -67,11 +67,14 @@ Color DrawInstance::shownColor() const { return material ? material->color : col
 namespace {
 constexpr uint32_t kNone = ~0u;
 
-uint64_t cellKey(const Vec3& p) {
-  const auto ix = static_cast<int64_t>(std::floor(p.x / DrawList::kCellSize));
-  const auto iz = static_cast<int64_t>(std::floor(p.z / DrawList::kCellSize));
-  return (static_cast<uint64_t>(ix) << 32) ^ (static_cast<uint64_t>(iz) & 0xffffffffu);
-}
+// Cells gather into blocks of kBlockCells x kBlockCells, so a view tests a block before its cells.
+constexpr int64_t kBlockCells = 8;
+
+uint64_t key(int64_t ix, int64_t iz) { return (static_cast<uint64_t>(ix) << 32) ^ (static_cast<uint64_t>(iz) & 0xffffffffu); }
+
+int64_t cellAt(float v) { return static_cast<int64_t>(std::floor(v / DrawList::kCellSize)); }
+
+int64_t blockOf(int64_t cell) { return cell >= 0 ? cell / kBlockCells : (cell - kBlockCells + 1) / kBlockCells; }
 
 // The live, moving body whose two physics poses `object` is drawn between (its own, or the
 // nearest above it that carries it), or null.
@@ -101,6 +104,12 @@ struct DrawList::Record {
 struct DrawList::Cell {
   Vec3 lo{0, 0, 0}, hi{0, 0, 0};  // holds every member's bounds (only grows until it empties)
   std::vector<uint32_t> members;
+  uint32_t block = 0;
+};
+
+struct DrawList::Block {
+  Vec3 lo{0, 0, 0}, hi{0, 0, 0};  // holds its cells' bounds (only grows)
+  std::vector<uint32_t> cells;
 };
 
 struct DrawList::ObjectEntry {
@@ -126,6 +135,8 @@ void DrawList::restart(World& world) {
   objects_.clear();
   cells_.assign(1, Cell{});
   cellIndex_.clear();
+  blocks_.clear();
+  blockIndex_.clear();
   moving_.clear();
   riding_.clear();
   for (DrawBatch& b : batches_) b.instances.clear();
@@ -348,8 +359,18 @@ void DrawList::place(uint32_t id) {
   // Beyond any cell's number (or not a number at all): with the wide ones, tested alone.
   const bool far = !(std::abs(inst.center.x) < 1e9f && std::abs(inst.center.z) < 1e9f);
   if (r.bound <= kCellSize && !far) {
-    auto [it, added] = cellIndex_.try_emplace(cellKey(inst.center), static_cast<uint32_t>(cells_.size()));
-    if (added) cells_.emplace_back();
+    const int64_t ix = cellAt(inst.center.x), iz = cellAt(inst.center.z);
+    auto [it, added] = cellIndex_.try_emplace(key(ix, iz), static_cast<uint32_t>(cells_.size()));
+    if (added) {
+      auto [b, newBlock] = blockIndex_.try_emplace(key(blockOf(ix), blockOf(iz)), static_cast<uint32_t>(blocks_.size()));
+      if (newBlock) {
+        blocks_.emplace_back();
+        blocks_.back().lo = blocks_.back().hi = inst.center;
+      }
+      blocks_[b->second].cells.push_back(it->second);
+      cells_.emplace_back();
+      cells_.back().block = b->second;
+    }
     cell = it->second;
   }
   if (cell != r.cell) {
@@ -363,6 +384,11 @@ void DrawList::place(uint32_t id) {
   Cell& c = cells_[cell];
   c.lo = glm::min(c.lo, inst.center - Vec3(r.bound));
   c.hi = glm::max(c.hi, inst.center + Vec3(r.bound));
+  if (cell > 0) {
+    Block& b = blocks_[c.block];
+    b.lo = glm::min(b.lo, c.lo);
+    b.hi = glm::max(b.hi, c.hi);
+  }
 }
 
 void DrawList::leaveCell(uint32_t id) {
@@ -397,10 +423,14 @@ void DrawList::cull(const Frustum& frustum, DrawSet set, bool castersOnly, std::
   if (set == DrawSet::kMoving) {
     for (uint32_t id : moving_) visit(id);
   } else {
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-      const Cell& c = cells_[i];
-      if (c.members.empty() || (i > 0 && !frustum.meetsBox(c.lo, c.hi))) continue;
-      for (uint32_t id : c.members) visit(id);
+    for (uint32_t id : cells_[0].members) visit(id);
+    for (const Block& b : blocks_) {
+      if (!frustum.meetsBox(b.lo, b.hi)) continue;
+      for (uint32_t i : b.cells) {
+        const Cell& c = cells_[i];
+        if (c.members.empty() || !frustum.meetsBox(c.lo, c.hi)) continue;
+        for (uint32_t id : c.members) visit(id);
+      }
     }
   }
   if (set == DrawSet::kStill || castersOnly) return;

@@ -138,6 +138,7 @@ class DrawList {
  private:
   struct Record;
   struct Cell;
+  struct Block;
   struct ObjectEntry;
   struct Extra {
     uint32_t batch;
@@ -168,6 +169,8 @@ class DrawList {
   std::vector<std::vector<uint32_t>> owners_;  // per batch, the record of each instance
   std::vector<Cell> cells_;  // cell 0 holds the meshes too wide for a cell
   std::unordered_map<uint64_t, uint32_t> cellIndex_;
+  std::vector<Block> blocks_;  // 256 m squares of cells
+  std::unordered_map<uint64_t, uint32_t> blockIndex_;
   std::vector<uint32_t> moving_;  // records that move
   std::vector<uint32_t> riding_;  // records drawn between two physics poses: read each frame
   std::vector<World::Change> changes_;
