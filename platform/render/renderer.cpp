@@ -513,7 +513,7 @@ struct Renderer::Impl {
     glBindVertexArray(0);
   }
 
-  // Draws the casters that pass `keep` into `map`, centred on its focus; a map with none
+  // Draws the shadow casters of `casters` into `map`, centred on its focus; a map with none
   // is only cleared once.
   void drawShadow(ShadowMap& map, const Vec3& lightDir, RenderStats& stats, DrawSet casters, DebugLog& errors) {
     const Vec3 up = std::abs(lightDir.y) > 0.95f ? kForward : kUp;
@@ -731,10 +731,6 @@ void Renderer::setSize(int width, int height) {
 }
 
 void Renderer::shake(float seconds) { impl_->shakeSeconds = std::max(impl_->shakeSeconds, seconds); }
-
-namespace {
-
-}  // namespace
 
 // What one frame's stages share: read from the world by the gather, used by the passes after it.
 struct Renderer::Frame {
