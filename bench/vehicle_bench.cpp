@@ -10,10 +10,13 @@
 #include <chrono>
 
 #include "app/host/game_host.h"
+#include "app/host/machine_driver.h"
 #include "bench_support.h"
 #include "game/progress/load_car_selected.h"
 #include "game/progress/select_car_final.h"
 #include "platform/physics/physics_world.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_file.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/vehicle.h"
 #include "platform/vehicle/vehicle_ai.h"
@@ -121,10 +124,19 @@ BENCHMARK(VehicleRayInPoliceChase);
 
 namespace {
 
-// How the chase scales: the police chase with its own police cars hidden and `n` copies of
-// vehicle 1 driving themselves after the player (tagged "Police", automatic driving on),
-// placed on a grid behind the player; one physics step. Linear is flat `us_per_car`.
-void PoliceChaseStepWithCars(benchmark::State& state) {
+// How the chase scales: the police chase with its own three police cars hidden and `n` more
+// let loose on a grid behind the player, tagged "Police" and pursuing it; the mean of a
+// fixed 20 s of physics steps from their start, the same stretch of the chase for every
+// `n`. Linear is flat `us_per_car`.
+enum class Crowd {
+  PoliceAtParkedPlayer,   // police cars as the scene builds them, round a player that stands
+  PickUpsAtParkedPlayer,  // the world measured before: copies of the player's own pick-up (its bed,
+                          // load bed and radar trigger), automatic driving added
+  PoliceAfterDriver,      // police cars after a player driven round the chase route
+};
+constexpr int kMeasuredSteps = 1000;
+
+void PoliceChaseStepWith(benchmark::State& state, Crowd crowd) {
   PoliceChase scene(false);
   if (!scene.ok) {
     state.SkipWithError("the police chase lacks the player or one of Police1..Police3");
@@ -137,20 +149,39 @@ void PoliceChaseStepWithCars(benchmark::State& state) {
   player->get<md::Vehicle>()->setEnabled(true);
   md::SceneObject* spawner = world.find("CarSpawner");
   const auto* loader = spawner ? spawner->get<game::LoadCarSelected>() : nullptr;
-  if (!loader || !loader->Vehicle[1]) {
+  const auto file = md::parseSceneFile(app::dataDir() + "/scenes/police_chase.json", scene.host.registry());
+  const auto police = file->templates.find("PoliceCar");
+  const md::Template* copied = crowd == Crowd::PickUpsAtParkedPlayer
+                                   ? (loader ? loader->Vehicle[1].get() : nullptr)
+                                   : (police != file->templates.end() ? police->second.get() : nullptr);
+  if (!copied) {
     state.SkipWithError("no vehicle template to copy");
     return;
   }
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) {
     const md::Vec3 at = player->position() + md::Vec3(static_cast<float>(i % 8) * 6 - 21, 0.5f, -12 - static_cast<float>(i / 8) * 9);
-    md::SceneObject& car = world.instantiate(*loader->Vehicle[1], at, player->rotation());
+    md::SceneObject& car = world.instantiate(*copied, at, player->rotation());
     car.setTag("Police");
     for (const auto& c : car.components())
       if (c->typeName() == "PlayerVehicle" || c->typeName() == "VehicleInput" || c->typeName() == "Coins") c->setEnabled(false);
-    auto& ai = car.add<md::VehicleAI>();
-    ai.targetTag = "Player";
-    ai.setEnabled(true);
+    auto* ai = car.get<md::VehicleAI>();
+    if (!ai) ai = &car.add<md::VehicleAI>();
+    ai->targetTag = "Player";
+    ai->setEnabled(true);
+  }
+  if (crowd == Crowd::PoliceAfterDriver) {
+    md::SceneObject* route = world.find("ChaseRoute");
+    if (!route) {
+      state.SkipWithError("no ChaseRoute");
+      return;
+    }
+    // Faster than the police can go round the bends, slower than they cruise: they close on
+    // it on the straights and bump it.
+    if (const std::string fault = app::takeTheWheel(*player, *route, 80, 45); !fault.empty()) {
+      state.SkipWithError(fault.c_str());
+      return;
+    }
   }
   for (int i = 0; i < 60; ++i) scene.host.frame(1.0f / 60);
   double ns = 0;
@@ -163,7 +194,25 @@ void PoliceChaseStepWithCars(benchmark::State& state) {
   const double us = ns / static_cast<double>(state.iterations()) / 1000;
   state.counters["step_us"] = us;
   state.counters["us_per_car"] = n > 0 ? us / n : 0;
+  // How the crowd ended: cars within touching reach of the player, and pairs in contact.
+  int near = 0;
+  for (md::SceneObject* car : world.findAllWithTag("Police"))
+    if (car->get<md::VehicleAI>() && car->activeInHierarchy() && glm::length(car->position() - player->position()) < 6) ++near;
+  int touching = 0;
+  const btDispatcher& dispatcher = *scene.physics->bulletWorld().getDispatcher();
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+    if (const_cast<btDispatcher&>(dispatcher).getManifoldByIndexInternal(i)->getNumContacts() > 0) ++touching;
+  state.counters["near_player"] = near;
+  state.counters["contact_pairs"] = touching;
 }
-BENCHMARK(PoliceChaseStepWithCars)->ArgName("police")->Arg(0)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
+
+void PoliceChaseStepWithCars(benchmark::State& state) { PoliceChaseStepWith(state, Crowd::PoliceAtParkedPlayer); }
+BENCHMARK(PoliceChaseStepWithCars)->ArgName("police")->Arg(0)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(kMeasuredSteps);
+
+void PoliceChaseStepWithPickUps(benchmark::State& state) { PoliceChaseStepWith(state, Crowd::PickUpsAtParkedPlayer); }
+BENCHMARK(PoliceChaseStepWithPickUps)->ArgName("police")->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(kMeasuredSteps);
+
+void PoliceChaseStepAfterDriver(benchmark::State& state) { PoliceChaseStepWith(state, Crowd::PoliceAfterDriver); }
+BENCHMARK(PoliceChaseStepAfterDriver)->ArgName("police")->Arg(0)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(kMeasuredSteps);
 
 }  // namespace

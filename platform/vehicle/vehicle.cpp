@@ -269,7 +269,9 @@ void Vehicle::stepAction(float dt) {
   std::vector<btScalar>& locked = rig_->lockedRotation;
   locked.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) locked[static_cast<std::size_t>(i)] = rig_->vehicle->getWheelInfo(i).m_rotation;
+  gatherWheelRays();
   rig_->vehicle->updateVehicle(dt);
+  rig_->raycaster->release();
   capSpeeds();
   for (int i = 0; i < n; ++i) {
     if (!controls_.handbrake || !rig_->wheels[static_cast<std::size_t>(i)]->handbrake) continue;
@@ -278,6 +280,26 @@ void Vehicle::stepAction(float dt) {
     info.m_deltaRotation = 0;
   }
   writeWheelPoses();
+}
+
+void Vehicle::gatherWheelRays() {
+  // The wheel rays as Bullet will cast them this step (from each wheel's mount along its
+  // spring, rest length plus radius), bounded together with a margin: one look at the world
+  // for the four of them. A ray that falls outside the bounds walks the world on its own.
+  constexpr btScalar kMargin = 0.05f;
+  const btTransform& chassis = rig_->vehicle->getChassisWorldTransform();
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (int i = 0; i < rig_->vehicle->getNumWheels(); ++i) {
+    const btWheelInfo& w = rig_->vehicle->getWheelInfo(i);
+    const btVector3 from = chassis * w.m_chassisConnectionPointCS;
+    const btVector3 to = from + chassis.getBasis() * w.m_wheelDirectionCS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+    lo.setMin(from);
+    lo.setMin(to);
+    hi.setMax(from);
+    hi.setMax(to);
+  }
+  const btVector3 margin(kMargin, kMargin, kMargin);
+  rig_->raycaster->gather(lo - margin, hi + margin);
 }
 
 void Vehicle::applyControls(float dt) {
@@ -424,7 +446,7 @@ void Vehicle::ResetUpright() {
   auto groundBelow = [&](const Vec3& at, float& y) {
     VehicleRayHit hit;
     if (!rig_ || !castVehicleRay(*physics_, rig_->own.bodies(), rig_->own.layers(), toBt(at + kUp * kResetProbeUp),
-                                 toBt(at - kUp * kResetProbeDown), hit, true))
+                                 toBt(at - kUp * kResetProbeDown), hit, RayMeets::Standing))
       return false;
     y = static_cast<float>(hit.point.y());
     return true;

@@ -84,6 +84,7 @@ class Vehicle : public Component, public StepAction {
   struct Rig;
   bool ensureRig();
   void applyControls(float dt);
+  void gatherWheelRays();
   void writeWheelPoses();
   void capSpeeds();
   std::vector<Vec3> otherVehicles() const;

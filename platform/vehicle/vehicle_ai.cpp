@@ -47,6 +47,22 @@ constexpr float kShiftSpeed = 1.0f;
 // chases changes little between steps. A car driving a path casts them every step.
 constexpr float kWhiskersEveryStep = 40;
 constexpr float kWhiskersEverySecondStep = 120;
+// A whisker reading is taken again once the car has moved this far (metres) or turned this
+// much (cosine of the angle) since, and at the latest after this many steps; each cast looks
+// this many metres beyond the reach it needs.
+constexpr float kWhiskerHoldMove = 0.1f;
+constexpr float kWhiskerHoldTurnCos = 0.99985f;  // 1 degree
+constexpr int kWhiskerHoldSteps = 25;
+constexpr float kWhiskerSpare = 1.0f;
+// Pursuers of one target queue instead of piling: one nearer the target, in front (along the
+// way to the target, within this many metres) and in the same lane (this far to the side at
+// most), is followed at this distance, origin to origin (about two metres between
+// bumpers), matching its speed; who is ahead is looked for again every few steps.
+constexpr float kQueueLook = 15;
+constexpr float kQueueLane = 2.2f;
+constexpr float kQueueGap = 7;
+constexpr float kQueueSlack = 1.5f;  // this much further back still counts as waiting in the queue
+constexpr int kQueueLookSteps = 5;
 // A route round walls is planned again this often (seconds).
 constexpr float kReplan = 0.5f;
 
@@ -115,13 +131,19 @@ void VehicleAI::describe(TypeBuilder<VehicleAI>& t) {
 
 void VehicleAI::onEnable() {
   physics_ = PhysicsWorld::in(world());
+  type_ = world().registry().find(typeid(VehicleAI));
+  pursuing_ = 0;
+  ahead_ = nullptr;
+  // Cars look for the queue at different steps, so that a crowd's looks spread out.
+  queueWait_ = static_cast<int>(object().serial() % kQueueLookSteps);
   if (physics_) physics_->addAction(*this);
   mode_ = Mode::Idle;
   waypoint_ = 0;
   stuck_ = backOff_ = 0;
   route_.clear();
   sees_.clear();
-  whiskerFree_[0] = whiskerFree_[1] = whiskerFree_[2] = 1;
+  whiskerClear_[0] = whiskerClear_[1] = whiskerClear_[2] = whiskerReach_ = 0;
+  whiskerAge_ = -1;
   whiskerWait_ = 0;
 }
 
@@ -129,6 +151,8 @@ void VehicleAI::onDisable() {
   if (physics_ && physics_ == PhysicsWorld::in(world())) physics_->removeAction(*this);
   physics_ = nullptr;
   mode_ = Mode::Idle;
+  pursuing_ = 0;
+  ahead_ = nullptr;
   if (Vehicle* v = object().get<Vehicle>()) v->setControls({});
 }
 
@@ -181,7 +205,58 @@ bool VehicleAI::pursue(SceneObject& tgt, Aim& aim) {
   aim.arriveSpeed = std::max(0.0f, glm::dot(velocity, towards)) + kRamSpeed;
   aim.arriveDistance = std::max(0.0f, dist - kContactGap);
   aim.holding = dist < kHoldDistance && glm::length(flat(velocity)) < kStuckSpeed;
+  pursuing_ = tgt.serial();
+  queueBehind(tgt, aim);
   return true;
+}
+
+SceneObject* VehicleAI::pursuerAhead(const SceneObject& tgt) const {
+  if (!type_) return nullptr;
+  const Vec3 pos = object().position();
+  const float mine = flatDistance(pos, tgt.position());
+  if (mine < 1e-3f) return nullptr;
+  const Vec3 way = flat(tgt.position() - pos) / mine;
+  SceneObject* nearest = nullptr;
+  float nearestAlong = kQueueLook;
+  for (Component* c : world().componentsOf(*type_)) {
+    const auto* other = static_cast<const VehicleAI*>(c);
+    if (other == this || other->pursuing_ != pursuing_) continue;
+    SceneObject& car = other->object();
+    const Vec3 d = flat(car.position() - pos);
+    const float along = glm::dot(d, way);
+    if (along <= 0 || along >= nearestAlong) continue;
+    if (glm::length(d - way * along) > kQueueLane) continue;
+    if (flatDistance(car.position(), tgt.position()) >= mine) continue;
+    nearest = &car;
+    nearestAlong = along;
+  }
+  return nearest;
+}
+
+void VehicleAI::queueBehind(const SceneObject& tgt, Aim& aim) {
+  if (queueWait_ > 0) {
+    --queueWait_;
+  } else {
+    queueWait_ = kQueueLookSteps - 1;
+    ahead_ = pursuerAhead(tgt);
+  }
+  SceneObject* car = ahead_.get();
+  if (!car || !car->activeInHierarchy()) return;
+  const Vec3 pos = object().position();
+  const float gap = flatDistance(pos, car->position());
+  if (gap > kQueueLook || gap < 1e-3f) return;
+  const RigidBody* body = bodyOf(*car);
+  const Vec3 velocity = body ? body->velocity() : Vec3(0, 0, 0);
+  const float speed = std::max(0.0f, glm::dot(velocity, flat(car->position() - pos) / gap));
+  const float room = std::max(0.0f, gap - kQueueGap);
+  // The nearer stop of the two plans: behind the car ahead, or at the target.
+  if (speed * speed + 2 * brakeDecel * room >= aim.arriveSpeed * aim.arriveSpeed + 2 * brakeDecel * aim.arriveDistance)
+    return;
+  aim.arriveSpeed = speed;
+  aim.arriveDistance = room;
+  aim.queued = true;
+  // Waiting behind a car that stands is waiting, not being stuck.
+  aim.holding = aim.holding || (speed < kStuckSpeed && gap < kQueueGap + kQueueSlack);
 }
 
 bool VehicleAI::followPath(Aim& aim) {
@@ -288,30 +363,53 @@ void VehicleAI::castWhiskers(float reach, const btCollisionObject* allowed) {
   const float nose = static_cast<float>(hi.z());
   const Quat rot = o.rotation();
   const Vec3 from = o.position() + rot * Vec3(0, kBumper, 0);
-  float* free = whiskerFree_;
-  free[0] = free[1] = free[2] = 1;
+  // A little beyond the reach, so a reading stays whole while the car picks up a little speed.
+  const float cast = reach + kWhiskerSpare;
+  whiskerPosition_ = o.position();
+  whiskerHeading_ = rot * kForward;
+  whiskerReach_ = cast;
+  whiskerAge_ = 0;
   for (int side = -1; side <= 1; ++side) {
+    float& clear = whiskerClear_[side + 1];
+    clear = cast;
     const Vec3 dir = rot * (axisAngle(kWhiskerAngle * static_cast<float>(side), kUp) * kForward);
-    const float length = nose + reach;
+    const float length = nose + cast;
     VehicleRayHit hit;
-    if (!castVehicleRay(*physics_, own_.bodies(), own_.layers(), toBt(from), toBt(from + dir * length), hit)) continue;
-    if (hit.object == allowed || !hit.object->isStaticOrKinematicObject()) continue;
+    // Cars, cargo and anything else a push moves give way: only what stands is looked for,
+    // and the crowd of cars round the target costs no exact test.
+    if (!castVehicleRay(*physics_, own_.bodies(), own_.layers(), toBt(from), toBt(from + dir * length), hit,
+                        RayMeets::Unpushed))
+      continue;
+    if (hit.object == allowed) continue;
     if (hit.normal.y() > kWallNormalUp) continue;  // a slope to drive up
-    free[side + 1] = clamp((static_cast<float>(hit.fraction) * length - nose) / reach, 0, 1);
+    clear = std::max(0.0f, static_cast<float>(hit.fraction) * length - nose);
   }
+}
+
+bool VehicleAI::whiskersStillHold(float reach) const {
+  // What the whiskers look for stands still, so a reading holds while the car has hardly
+  // moved or turned (one held against its target, one waiting in a crowd); now and then it
+  // is taken again for a kinematic body that moved.
+  if (whiskerAge_ < 0 || whiskerAge_ >= kWhiskerHoldSteps || reach > whiskerReach_) return false;
+  const SceneObject& o = object();
+  return glm::length(o.position() - whiskerPosition_) < kWhiskerHoldMove &&
+         glm::dot(o.rotation() * kForward, whiskerHeading_) > kWhiskerHoldTurnCos;
 }
 
 float VehicleAI::avoidWalls(float& steer, float desired, const btCollisionObject* allowed, float targetDistance) {
   const SceneObject& o = object();
   const Vehicle& v = *o.get<Vehicle>();
   const float reach = kLookBase + std::abs(v.forwardSpeed()) * kLookPerSpeed;
-  float* free = whiskerFree_;
+  if (whiskerAge_ >= 0) ++whiskerAge_;
   if (whiskerWait_ > 0) {
     --whiskerWait_;
   } else {
     whiskerWait_ = targetDistance <= kWhiskersEveryStep ? 0 : targetDistance <= kWhiskersEverySecondStep ? 1 : 3;
-    castWhiskers(reach, allowed);
+    if (!whiskersStillHold(reach)) castWhiskers(reach, allowed);
   }
+  // Share of the reach clear: left, ahead, right.
+  float free[3];
+  for (int i = 0; i < 3; ++i) free[i] = reach > 0 ? clamp(whiskerClear_[i] / reach, 0, 1) : 1;
   // Turn away from the nearer wall; a wall dead ahead turns the car towards the freer side.
   steer += (1 - free[0]) * 1.2f - (1 - free[2]) * 1.2f;
   if (free[1] < 1) steer += (free[2] >= free[0] ? 1.0f : -1.0f) * (1 - free[1]);
@@ -328,6 +426,7 @@ void VehicleAI::stepAction(float dt) {
   if (!v || !v->body() || !physics_ || !physics_->bulletBody(*v->body())) return;
   own_.of(*physics_, object());
   routeAge_ += dt;
+  pursuing_ = 0;  // set again below while it pursues
   const float speed = v->forwardSpeed();
 
   if (backOff_ > 0) {
@@ -390,7 +489,9 @@ void VehicleAI::stepAction(float dt) {
   } else {
     c.steer = steer;
     const float gap = desired - speed;
-    if (gap >= 0)
+    if (aim.queued && desired < kShiftSpeed && std::abs(speed) < kShiftSpeed)
+      c.handbrake = true;  // waits in the queue where it stopped, instead of rolling on
+    else if (gap >= 0)
       c.throttle = clamp(gap / 2, 0, 1);
     else if (speed > kShiftSpeed)
       c.brake = clamp(-gap / 3, 0, 1);

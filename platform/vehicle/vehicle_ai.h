@@ -62,17 +62,27 @@ class VehicleAI : public Component, public StepAction {
     float arriveSpeed = 0;    // m/s it may still have on reaching the point
     float arriveDistance = 0; // metres to where that speed applies
     bool holding = false;     // up against a target that stands: keeps it, not stuck
+    bool queued = false;      // the stop planned is behind another pursuer
   };
   SceneObject* currentTarget();
   std::vector<SceneObject*> waypoints() const;
   bool clearLine(const Vec3& from, const Vec3& to, const btCollisionObject* allowed) const;
   bool pursue(SceneObject& tgt, Aim& aim);
+  void queueBehind(const SceneObject& tgt, Aim& aim);
+  SceneObject* pursuerAhead(const SceneObject& tgt) const;
   bool followPath(Aim& aim);
   bool route(const Vec3& goal, const btCollisionObject* goalBody, Aim& aim);
   void castWhiskers(float reach, const btCollisionObject* allowed);
+  bool whiskersStillHold(float reach) const;
   float avoidWalls(float& steer, float desired, const btCollisionObject* allowed, float targetDistance);
 
   PhysicsWorld* physics_ = nullptr;
+  const TypeInfo* type_ = nullptr;  // this type, to find the other drivers
+  // Queueing: the object pursued this step (its serial; 0: none), the pursuer of the same
+  // target found ahead at the last look, and the steps until the next look.
+  uint64_t pursuing_ = 0;
+  ObjectRef ahead_;
+  int queueWait_ = 0;
   OwnBodies own_;  // this car's own bodies, which its rays see past
   ObjectRef found_;  // the object found by targetTag
   Mode mode_ = Mode::Idle;
@@ -85,9 +95,14 @@ class VehicleAI : public Component, public StepAction {
   std::vector<std::vector<bool>> sees_;
   std::vector<int> route_;
   float routeAge_ = 0;
-  // The wall whiskers' last reading (share of the reach clear: left, ahead, right) and the
-  // steps until they are cast again; a car far from its target casts them less often.
-  float whiskerFree_[3] = {1, 1, 1};
+  // The wall whiskers' last reading (metres clear beyond the nose: left, ahead, right; the
+  // length cast, from where, facing where, how many steps ago, -1: none) and the steps until
+  // they are cast again; a car far from its target casts them less often.
+  float whiskerClear_[3] = {0, 0, 0};
+  float whiskerReach_ = 0;
+  Vec3 whiskerPosition_{0, 0, 0};
+  Vec3 whiskerHeading_{0, 0, 1};
+  int whiskerAge_ = -1;
   int whiskerWait_ = 0;
 };
 

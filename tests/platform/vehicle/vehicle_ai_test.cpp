@@ -1,4 +1,5 @@
-// Automatic driving: off until switched on; catches a standing and a slow target; routes
+// Automatic driving: off until switched on; catches a standing and a slow target; pursuers
+// of one target queue instead of piling; routes
 // round a wall over its waypoints and never through it; backs off when stuck; drives a
 // path in order and slows for its corners; lets go when switched off.
 #include "platform/vehicle/vehicle_ai.h"
@@ -51,6 +52,35 @@ TEST_F(VehicleAITest, CatchesAStandingTarget) {
   EXPECT_GT(took, 0.0f) << "never touched";
   EXPECT_LT(took, 10.0f);
   EXPECT_EQ(ai().mode(), md::VehicleAI::Mode::Pursue);
+}
+
+TEST_F(VehicleAITest, PursuersOfOneTargetQueueBehindEachOtherInsteadOfPiling) {
+  open(kFlat);  // three in a row, 12 m apart, behind each other on the way to the car
+  const char* names[] = {"Chaser", "Chaser2", "Chaser3"};
+  for (const char* name : names) {
+    w.object(name).setActive(true);
+    w.object(name).get<md::VehicleAI>()->setEnabled(true);
+  }
+  bool pursuersTouched = false, backedOff = false;
+  for (int i = 0; i < 20 * 60; ++i) {
+    w.run(kFrame);
+    for (int a = 0; a < 3; ++a) {
+      if (w.object(names[a]).get<md::VehicleAI>()->mode() == md::VehicleAI::Mode::BackOff) backedOff = true;
+      for (int b = a + 1; b < 3; ++b)
+        if (w.physics->touching(w.object(names[a]), w.object(names[b]))) pursuersTouched = true;
+    }
+  }
+  EXPECT_TRUE(w.physics->touching(w.object("Chaser"), w.object("Car")));
+  EXPECT_FALSE(pursuersTouched);
+  EXPECT_FALSE(backedOff);
+  // Each waits a couple of metres behind the one ahead, standing.
+  for (int a = 1; a < 3; ++a) {
+    SCOPED_TRACE(names[a]);
+    const float gap = glm::distance(w.object(names[a]).position(), w.object(names[a - 1]).position());
+    EXPECT_GT(gap, 5.5f);
+    EXPECT_LT(gap, 10.0f);
+    EXPECT_LT(w.kmh(names[a]), 2.0f);
+  }
 }
 
 TEST_F(VehicleAITest, CatchesATargetDrivingAwaySlowly) {
