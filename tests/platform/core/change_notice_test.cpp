@@ -176,4 +176,22 @@ TEST_F(ChangeNoticeTest, ABodysPoseWrittenBackByThePhysicsIsNotedWithWhatRidesOn
   EXPECT_GT(lid.position().x, 0.05f);
 }
 
+TEST_F(ChangeNoticeTest, AReaderThatStopsTakingIsDroppedBeforeTheNotesOutgrowTheWorld) {
+  md::SceneObject& first = shown("First");
+  tw.world->watch(*type);
+  take();
+  // Made and removed again, frame after frame, untaken: each leaves two notes, and the world
+  // never holds more than a few hundred objects.
+  for (int round = 0; round < 20; ++round) {
+    for (int i = 0; i < 300; ++i) tw.world->remove(shown("Passing"));
+    tw.frames(1);
+  }
+  EXPECT_EQ(tw.world->noticeReader(), 0u) << "the reader is dropped";
+  EXPECT_EQ(take(), Names{});
+  first.setPosition({1, 0, 0});
+  EXPECT_EQ(take(), Names{}) << "and nothing more is noted";
+  EXPECT_NE(tw.world->watch(*type), 0u);
+  EXPECT_EQ(take(), Names{"First"}) << "watching again starts from the whole picture";
+}
+
 }  // namespace
