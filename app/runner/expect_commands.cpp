@@ -332,6 +332,17 @@ Run parseVolume(const Args& a) {
   };
 }
 
+Run parseGain(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string clip = a[0];
+  const double want = parseNumber(a[1]);
+  return [clip, want](Session& s) {
+    const float got = s.host().audio().playerGain(clip);
+    s.expect(near(got, want, kNumberTolerance), "expected the player's volumes to give the clip '" + clip + "' " +
+                                                    formatNumber(want) + ", got " + formatNumber(got));
+  };
+}
+
 // "R,G,B", each a whole number 0..255.
 Rgb parseRgb(const std::string& text) {
   const std::string why = "'" + text + "' is not a colour R,G,B of whole numbers 0 to 255";
@@ -380,7 +391,45 @@ Run parsePixel(const Args& a) {
 constexpr int kRegionTolerance = 24;
 constexpr double kRegionShare = 0.02;
 
+// "uniform": every pixel of the region within TOL of the region's middle colour (the median
+// of each channel), so one stray pixel of another colour fails it.
+Run parseUniformRegion(const Args& a) {
+  a.expectCount(6, 6);
+  const int x = parseCount(a[0]), y = parseCount(a[1]), w = parseCount(a[2]), h = parseCount(a[3]);
+  if (w == 0 || h == 0) throw ScriptError("a region needs a width and a height above 0");
+  const int tolerance = parseTolerance(a[5]);
+  return [x, y, w, h, tolerance](Session& s) {
+    const Screen& screen = s.drawScreen("expect region");
+    if (x + w > screen.width() || y + h > screen.height())
+      throw ScriptError("region " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                        std::to_string(h) + " reaches outside the " + std::to_string(screen.width()) + "x" +
+                        std::to_string(screen.height()) + " screen");
+    std::vector<int> r, g, b;
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) {
+        const Rgb p = screen.pixel(i, j);
+        r.push_back(p.r), g.push_back(p.g), b.push_back(p.b);
+      }
+    auto median = [](std::vector<int>& v) {
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+      return v[v.size() / 2];
+    };
+    const Rgb middle{median(r), median(g), median(b)};
+    long off = 0;
+    std::string first;
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i)
+        if (const Rgb p = screen.pixel(i, j); channelDistance(p, middle) > tolerance) {
+          if (off++ == 0) first = ", the first at " + std::to_string(i) + "," + std::to_string(j) + ": " + rgbText(p);
+        }
+    s.expect(off == 0, "expected region " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) +
+                           "x" + std::to_string(h) + " within " + std::to_string(tolerance) + " of its middle colour " +
+                           rgbText(middle) + ", got " + std::to_string(off) + " pixels farther" + first);
+  };
+}
+
 Run parseRegion(const Args& a) {
+  if (a.size() == 6 && a[4] == "uniform") return parseUniformRegion(a);
   a.expectCount(6, 7);
   if (a[4] != "differs-from") throw ScriptError("usage: " + a.usage);
   const int x = parseCount(a[0]), y = parseCount(a[1]), w = parseCount(a[2]), h = parseCount(a[3]);
@@ -543,9 +592,10 @@ const std::vector<CommandDef>& expectCommands() {
       {"waits", "expect waits OBJECT TYPE N", false, parseWaits},
       {"played", "expect played OBJECT N", false, parsePlayed},
       {"volume", "expect volume X", false, parseVolume},
+      {"gain", "expect gain CLIP X", false, parseGain},
       {"clip", "expect clip NAME N", false, parseClip},
       {"pixel", "expect pixel X Y R,G,B TOL", false, parsePixel},
-      {"region", "expect region X Y W H differs-from R,G,B [TOL]", false, parseRegion},
+      {"region", "expect region X Y W H differs-from R,G,B [TOL] | uniform TOL", false, parseRegion},
       {"covers", "expect covers OBJECT X Y W H MIN MAX", false, parseCovers},
       {"speed", "expect speed OBJECT MIN MAX", false, parseSpeed},
       {"upright", "expect upright OBJECT yes|no", false, parseUpright},

@@ -71,6 +71,10 @@ Line simplified(const Line& line) {
 }
 
 // How far a slab of `width` must reach past a joint where the heading turns by `turn` degrees.
+// How far a solid road's drawn slab stays under its top plane: enough for the depth buffer
+// to part the two a couple of hundred metres away.
+constexpr double kSlabUnderTop = 0.02;
+
 double jointReach(double width, double turn) {
   return width * 0.5 * std::tan(rad(std::min(std::abs(turn), 120.0)) * 0.5) + kSeamOverlap;
 }
@@ -174,11 +178,25 @@ json strip(const std::string& name, const Line& line, const StripStyle& style, b
   };
   for (std::size_t i = 0; i < pieces; ++i) {
     const bool openStart = !closed && i == 0, openEnd = !closed && i + 1 == pieces;
-    Piece p = piece(name + "Piece" + std::to_string(i + 1), line[i], line[i + 1], style.width, style.thickness, style.lift,
-                    openStart ? 0 : jointReach(style.width, turnAt(i)),
+    // The top of a road is a plane: where two slabs overlap at a joint, a box's end face
+    // would meet the other's top edge-on and show through it in dots along the seam. A seen
+    // road is only that plane, `lift` above the line; a solid one draws its slab below it,
+    // kSlabUnderTop lower, so the slabs' end faces stay under both tops.
+    Piece p = piece(name + "Piece" + std::to_string(i + 1), line[i], line[i + 1], style.width,
+                    style.solid ? style.thickness : 0, style.lift, openStart ? 0 : jointReach(style.width, turnAt(i)),
                     openEnd ? 0 : jointReach(style.width, turnAt(i + 1)));
-    if (style.solid) add(p.object, boxCollider(p.size, style.layer));
-    add(p.object, looks("box", p.size, style.material));
+    if (style.solid) {
+      add(p.object, boxCollider(p.size, style.layer));
+      json slab = looks("box", {p.size.x, p.size.y - kSlabUnderTop, p.size.z}, style.material);
+      slab["center"] = vec({0, -kSlabUnderTop / 2, 0});
+      add(p.object, std::move(slab));
+      json top = object("Top", {0, p.size.y / 2, 0});
+      add(top, looks("plane", p.size, style.material));
+      child(p.object, std::move(top));
+    } else {
+      p.size.y = style.thickness;  // a plane has no height; the field only needs one above 0
+      add(p.object, looks("plane", p.size, style.material));
+    }
     child(holder, std::move(p.object));
   }
   return holder;

@@ -164,12 +164,19 @@ json vehicleLook(int n, const Shape& s) {
   return b.done();
 }
 
+// A tyre's width, and how far its middle stands outside its wheel's place (which the
+// physics holds, 0.18 m inside the body's side on every vehicle): the outer face 0.12 m
+// outside the body, so a box body does not swallow its wheels.
+constexpr double kTyreWidth = 0.3, kTyreOut = 0.15;
+
 json standingWheels(const Shape& s) {
   json w = object(s.look + "Wheels");
   int i = 0;
   for (V p : s.wheels) {
-    json tyre = object("Tyre" + std::to_string(++i), {p.x, s.wheelRadius, p.z}, {0, 0, 90});
-    add(tyre, looks("cylinder", {2 * s.wheelRadius, 0.25, 2 * s.wheelRadius}, "TyreRubber"));
+    // As the driven tyres stand (scenes/vehicles.json): out of the body's side, so they show.
+    const double out = p.x < 0 ? -kTyreOut : kTyreOut;
+    json tyre = object("Tyre" + std::to_string(++i), {p.x + out, s.wheelRadius, p.z}, {0, 0, 90});
+    add(tyre, looks("cylinder", {2 * s.wheelRadius, kTyreWidth, 2 * s.wheelRadius}, "TyreRubber"));
     child(w, std::move(tyre));
   }
   return w;

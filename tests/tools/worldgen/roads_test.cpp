@@ -73,9 +73,34 @@ TEST(WorldgenRoads, AStripLeavesNoGapAtTheOuterEdgeOfABend) {
         EXPECT_TRUE(covered) << "radius " << radius << ", side " << side << ", " << at << " m along the edge";
       }
     }
-    // Seen only: no collider on a town road; the top is on the line.
+    // Seen only: no collider on a town road; the top is on the line, and it is all that is
+    // drawn (a plane), so no end face of one piece shows through the next at a joint.
     EXPECT_EQ(pieces[0]["components"].size(), 1u);
-    EXPECT_NEAR(centreOf(pieces[0]).y, -style.thickness / 2, 1e-3);
+    EXPECT_EQ(pieces[0]["components"][0]["shape"], "plane");
+    EXPECT_NEAR(centreOf(pieces[0]).y, 0, 1e-3);
+  }
+}
+
+TEST(WorldgenRoads, ASolidStripDrawsItsSlabUnderItsTop) {
+  const worldgen::Line l = worldgen::filleted({{0, 0, 0}, {0, 0, 60}, {-60, 0, 60}}, 20, 8);
+  worldgen::StripStyle style{10, 0.5, "Track", true};
+  const worldgen::json s = worldgen::strip("Run", l, style);
+  for (const auto& piece : s["children"]) {
+    const auto& c = piece["components"];
+    ASSERT_EQ(c.size(), 2u);
+    // The collider is the whole slab, its top on the line.
+    EXPECT_EQ(c[0]["type"], "BoxCollider");
+    EXPECT_NEAR(c[0]["size"][1].get<double>(), 0.5, 1e-9);
+    EXPECT_NEAR(centreOf(piece).y, -0.25, 1e-3);
+    // The drawn slab's top stays under the top plane, where the next slab's end face cannot
+    // meet it edge-on.
+    EXPECT_EQ(c[1]["shape"], "box");
+    const double slabTop = c[1]["center"][1].get<double>() + c[1]["size"][1].get<double>() / 2;
+    EXPECT_LT(slabTop, 0.25 - 0.01);
+    ASSERT_EQ(piece["children"].size(), 1u);
+    const auto& top = piece["children"][0];
+    EXPECT_EQ(top["components"][0]["shape"], "plane");
+    EXPECT_NEAR(top["position"][1].get<double>(), 0.25, 1e-9);
   }
 }
 
