@@ -12,6 +12,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/synth.h"
 #include "platform/core/preference_store.h"
+#include "platform/input/pointer_router.h"
 #include "platform/log/debug_log.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_renderer.h"
@@ -555,6 +556,36 @@ Run parseTouching(const Args& a) {
   };
 }
 
+// Where the layout puts a shown UI object, for saying so in a failure.
+std::string formatRect(const md::ScreenRect& r) {
+  return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
+         std::to_string(static_cast<int>(r.w)) + "x" + std::to_string(static_cast<int>(r.h));
+}
+
+Run parseApart(const Args& a) {
+  a.expectCount(2, 2);
+  const std::string first = a[0], second = a[1];
+  return [first, second](Session& s) {
+    const md::SceneObject& oa = s.object(first);
+    const md::SceneObject& ob = s.object(second);
+    const md::UiLayout& layout = s.pointers().layout();
+    const md::UiElement* ea = layout.find(&oa);
+    const md::UiElement* eb = layout.find(&ob);
+    if (!ea || !eb) {
+      s.expect(false, "expected " + describeObject(first, oa) + " and " + describeObject(second, ob) +
+                          " apart on the screen, got " + describeObject(ea ? second : first, ea ? ob : oa) +
+                          " not on it");
+      return;
+    }
+    const md::ScreenRect& ra = ea->rect;
+    const md::ScreenRect& rb = eb->rect;
+    const bool overlap = ra.x < rb.x + rb.w && rb.x < ra.x + ra.w && ra.y < rb.y + rb.h && rb.y < ra.y + ra.h;
+    s.expect(!overlap, "expected " + describeObject(first, oa) + " and " + describeObject(second, ob) +
+                           " apart on the screen, got them overlapping at " + formatRect(ra) + " and " +
+                           formatRect(rb));
+  };
+}
+
 Run parseMaterial(const Args& a) {
   a.expectCount(2, 2);
   const std::string name = a[0];
@@ -602,6 +633,7 @@ const std::vector<CommandDef>& expectCommands() {
       {"near", "expect near A B METRES", false, parseNear},
       {"touching", "expect touching A B yes|no", false, parseTouching},
       {"material", "expect material NAME R,G,B,A", false, parseMaterial},
+      {"apart", "expect apart A B", false, parseApart},
       {"ads",
        "expect ads asked PLACEMENT N | expect ads shown PLACEMENT|bannerInterstitial N | "
        "expect ads requested banner|bannerInterstitial N | expect ads live banner|bannerInterstitial N | "

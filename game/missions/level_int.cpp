@@ -20,7 +20,7 @@ void Level_int::describe(md::TypeBuilder<Level_int>& t) {
   t.about(
       "Level progression: in the level selection the buttons of levels 2 to 5 follow the stored unlocks; in a level, "
       "a trigger tagged \"Finish1\" ... \"Finish10\" shows the panel, pays 2000, unlocks the next level and mutes "
-      "the audio.");
+      "the audio until the level's scene closes.");
   t.field("LevelFinished", &Level_int::LevelFinished).doc("the panel shown on a finish");
   t.field("cashclass", &Level_int::cashclass).doc("the wallet paid 2000 on a finish");
   t.fields("level", &Level_int::levelunlocked, "unlocked")
@@ -57,8 +57,17 @@ void Level_int::onTriggerEnter(md::Collider& other) {
       levelunlocked[level + 1] = 1;
       world().store().setInt(flagName(level + 1), 1);
     }
-    if (md::Audio* audio = world().services().audio) audio->setMasterVolume(0);
+    if (md::Audio* audio = world().services().audio) {
+      if (volumeBeforeMute_ < 0) volumeBeforeMute_ = audio->masterVolume();
+      audio->setMasterVolume(0);
+    }
   }
+}
+
+void Level_int::onRemove() {
+  // Left muted, the menus and every later scene of the run would play in silence.
+  if (volumeBeforeMute_ < 0) return;
+  if (md::Audio* audio = world().services().audio) audio->setMasterVolume(volumeBeforeMute_);
 }
 
 }  // namespace game

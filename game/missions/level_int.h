@@ -24,6 +24,8 @@ class Level_int : public md::Component {
   static constexpr const char* kFinishTagStem = "Finish";
   /// On a trigger tagged "Finish1" ... "Finish10": panel, reward, next unlock, audio muted.
   void onTriggerEnter(md::Collider& other) override;
+  /// Gives back the volume a finish muted: the mute is the level's, not the rest of the run's.
+  void onRemove() override;
 
   static constexpr int kLastLevel = 10;
   static constexpr int kFirstButton = 2;
@@ -33,6 +35,9 @@ class Level_int : public md::Component {
   md::ComponentRef<Money> cashclass;
   md::Numbered<int32_t, 2, kLastLevel> levelunlocked;                  // level2unlocked ... level10unlocked
   md::Numbered<md::ObjectRef, kFirstButton, kLastButton> LevelButton;  // Level2Button ... Level5Button
+
+ private:
+  float volumeBeforeMute_ = -1;  // below 0: this level has muted nothing
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/missions/arrow.h"
 #include "game/missions/bump_charge.h"
+#include "game/missions/cargo_needs_bed.h"
 #include "game/missions/deliver_watermelon.h"
 #include "game/missions/deschide_portbagajul.h"
 #include "game/missions/distance_travelled.h"
@@ -29,6 +30,7 @@ void registerMissionsTypes(md::TypeRegistry& registry) {
   registry.add<distancetravelled>("distancetravelled");
   registry.add<Timer>("Timer");
   registry.add<PickUp>("PickUp");
+  registry.add<CargoNeedsBed>("CargoNeedsBed");
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "game/progress/pause_code.h"
 #include "game/progress/select_car.h"
 #include "game/progress/select_car_final.h"
+#include "game/progress/stops_time.h"
 #include "game/progress/tutorial.h"
 #include "platform/core/registry.h"
 
@@ -17,6 +18,7 @@ void registerProgressTypes(md::TypeRegistry& registry) {
   registry.add<LoadCarSelected>("LoadCarSelected");
   registry.add<Tutorial>("Tutorial");
   registry.add<Links>("Links");
+  registry.add<StopsTime>("StopsTime");
 }
 
 }  // namespace game
