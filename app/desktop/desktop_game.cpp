@@ -136,6 +136,7 @@ namespace {
 // What the player sees: the settings that shape it, the window and the renderer.
 struct FrontEnd {
   md::Settings settings;
+  md::RendererOptions shipped;  // the renderer as the shipped settings say, before the player's choices
   std::unique_ptr<Window> window;
   std::unique_ptr<md::Renderer> renderer;
 };
@@ -162,6 +163,7 @@ bool openFrontEnd(const GameOptions& options, FrontEnd& front, std::ostream& err
     if (!options.recordPath.empty()) md::requireOutputFile(options.recordPath, "--record");
     front.settings = loadSettings(options.settingsPath);
     md::readRenderSettings(front.settings, ro);
+    front.shipped = ro;
     wo.fullscreen = flagSetting(front.settings, "display.fullscreen", false);
     wo.vsync = flagSetting(front.settings, "display.vsync", true);
     wo.width = sizeSetting(front.settings, "display.width", 1280);
@@ -170,6 +172,7 @@ bool openFrontEnd(const GameOptions& options, FrontEnd& front, std::ostream& err
     const md::PlayerSettings player(md::PlayerSettings::defaultPath());
     if (player.isSet("display.fullscreen")) wo.fullscreen = player.flag("display.fullscreen");
     if (player.isSet("display.windowSize")) windowSize(player.get("display.windowSize"), wo.width, wo.height);
+    md::readPlayerRenderSettings(player, ro);
     wo.iconPath = dataDir() + "/icons/melondrive.png";
   } catch (const std::exception& e) {
     err << "melondrive: " << e.what() << "\n";
@@ -281,6 +284,7 @@ int playUntilClosed(const GameOptions& options, FrontEnd& front, Session& s, std
   };
 
   DisplayFollower display(s.host->playerSettings(), window);
+  md::RenderQualityFollower quality(s.host->playerSettings(), renderer, front.shipped);
   bool screenshotWanted = false;
 
   Uint64 last = SDL_GetPerformanceCounter();
@@ -330,7 +334,8 @@ int playUntilClosed(const GameOptions& options, FrontEnd& front, Session& s, std
     window.swap();
     if (s.device->quitRequested()) running = false;
     display.follow();
-    if (dumpRequested.exchange(false) && !writeStateDump(options.stateFile, world, router))
+    quality.follow();
+    if (dumpRequested.exchange(false) && !writeStateDump(options.stateFile, world, router, &renderer))
       err << "melondrive: the state dump cannot be written to " << options.stateFile << "\n";
     if (!window.vsync()) {
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticks;
@@ -338,7 +343,7 @@ int playUntilClosed(const GameOptions& options, FrontEnd& front, Session& s, std
         std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / kMaxFramesPerSecond - spent));
     }
   }
-  if (!options.stateFile.empty() && !writeStateDump(options.stateFile, world, router))
+  if (!options.stateFile.empty() && !writeStateDump(options.stateFile, world, router, &renderer))
     err << "melondrive: the state dump cannot be written to " << options.stateFile << "\n";
   recording([&] { s.recorder->finish(); });
   world.setRenderer(nullptr);

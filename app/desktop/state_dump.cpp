@@ -9,12 +9,13 @@
 #include "platform/core/world.h"
 #include "platform/input/pointer_router.h"
 #include "platform/core/player_settings.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
 namespace app {
 
-std::string stateDump(md::World& world, md::PointerRouter& router) {
+std::string stateDump(md::World& world, md::PointerRouter& router, const md::Renderer* renderer) {
   std::ostringstream out;
   const md::Time& t = world.time();
   out << "scene " << world.sceneIndex() << "\n";
@@ -24,6 +25,7 @@ std::string stateDump(md::World& world, md::PointerRouter& router) {
   out << "volume " << world.services().audio->masterVolume() << "\n";
   if (const md::PlayerSettings* p = world.services().playerSettings)
     for (const md::PlayerSettings::Def& d : md::PlayerSettings::defs()) out << "setting " << d.name << " " << p->get(d.name) << "\n";
+  if (renderer) out << "render shadows " << renderer->shadowQuality() << " msaa " << renderer->msaaSamples() << "\n";
   if (const md::SceneObject* player = world.findWithTag("Player")) {
     const md::Vec3 p = player->position();
     out << "player " << p.x << " " << p.y << " " << p.z << "\n";
@@ -43,14 +45,14 @@ std::string stateDump(md::World& world, md::PointerRouter& router) {
   return out.str();
 }
 
-bool writeStateDump(const std::string& path, md::World& world, md::PointerRouter& router) {
+bool writeStateDump(const std::string& path, md::World& world, md::PointerRouter& router, const md::Renderer* renderer) {
   const std::string temporary = path + ".part";
   // Never written into, nor renamed over, a device or FIFO.
   if (!md::outputFileProblem(path).empty() || !md::specialFileKind(temporary).empty()) return false;
   {
     std::ofstream f(temporary, std::ios::trunc);
     if (!f) return false;
-    f << stateDump(world, router);
+    f << stateDump(world, router, renderer);
     if (!f.flush()) return false;
   }
   return std::rename(temporary.c_str(), path.c_str()) == 0;

@@ -16,13 +16,15 @@
 namespace md {
 class World;
 class PointerRouter;
+class Renderer;
 }  // namespace md
 
 namespace app {
 
-/// The dump of `world` as it is now.
-std::string stateDump(md::World& world, md::PointerRouter& router);
+/// The dump of `world` as it is now, with what `renderer` draws with when given.
+std::string stateDump(md::World& world, md::PointerRouter& router, const md::Renderer* renderer = nullptr);
 /// Writes the dump to `path` whole (a reader never sees half of it); false when it cannot.
-bool writeStateDump(const std::string& path, md::World& world, md::PointerRouter& router);
+bool writeStateDump(const std::string& path, md::World& world, md::PointerRouter& router,
+                    const md::Renderer* renderer = nullptr);
 
 }  // namespace app

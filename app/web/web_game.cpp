@@ -18,6 +18,7 @@
 #include "app/web/web_device.h"
 #include "platform/audio/sdl_audio.h"
 #include "platform/input/pointer_router.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/store/tracking_store.h"
 
@@ -62,6 +63,7 @@ struct WebGame::Parts {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::unique_ptr<md::Renderer> renderer;
+  std::unique_ptr<md::RenderQualityFollower> quality;
   md::DebugLog frontLog;
   std::unique_ptr<md::SdlAudio> audio;
   std::unique_ptr<WebDevice> device;
@@ -148,6 +150,11 @@ WebGame::WebGame() : p_(std::make_unique<Parts>()) {
     if (l.level == md::LogLevel::Error) say(l);
   });
   if (!p.store->notice().empty()) p.host->log().error(p.store->notice());
+  // The player's shadow and anti-aliasing choices over the renderer's own, now and when they change.
+  md::RendererOptions chosen = ro;
+  md::readPlayerRenderSettings(p.host->playerSettings(), chosen);
+  p.renderer->setQuality(chosen.shadowQuality, chosen.msaaSamples);
+  p.quality = std::make_unique<md::RenderQualityFollower>(p.host->playerSettings(), *p.renderer, ro);
 
   md::World& world = p.host->world();
   p.router = std::make_unique<md::PointerRouter>(world);
@@ -194,6 +201,7 @@ void WebGame::frame() {
   const float dt = clampFrameTime((began - p.last) / 1000.0);
   p.last = began;
   p.renderer->setHovered(p.router->hovered());
+  p.quality->follow();
   p.host->frame(dt);
   p.router->frameDone();
   p.audio->update();
@@ -261,7 +269,7 @@ std::string WebGame::stateJson() const {
     comma = ",";
   }
   out << "},\"dump\":"
-      << jsonText(stateDump(world, *p.router)) << ",\"hidden\":" << (p.hidden ? "true" : "false")
+      << jsonText(stateDump(world, *p.router, p.renderer.get())) << ",\"hidden\":" << (p.hidden ? "true" : "false")
       << ",\"storeCommits\":" << p.store->commits() << ",\"logicMs\":" << p.logicMs
       << ",\"renderMs\":" << p.renderMs << ",\"frameMs\":" << p.frameMs
       << ",\"rewardedReady\":" << (p.host->videoAds().isReady("rewardedVideo") ? "true" : "false")

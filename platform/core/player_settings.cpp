@@ -44,8 +44,9 @@ std::vector<PlayerSettings::Def> makeDefs() {
       {"audio.ambience", K::Flag, flag, "true"},
       {"display.fullscreen", K::Flag, flag, "false"},
       {"display.windowSize", K::Choice, {"960x540", "1280x720", "1600x900", "1920x1080"}, "1280x720"},
-      {"render.shadows", K::Choice, {"off", "low", "high"}, "high"},
-      {"render.msaa", K::Choice, {"0", "2", "4", "8"}, "4"},
+      {"render.shadows", K::Choice, {"off", "low", "medium", "high"}, "high"},
+      // "auto": what the renderer finds best for the machine (none on a software renderer).
+      {"render.msaa", K::Choice, {"auto", "0", "2", "4", "8"}, "auto"},
       {"camera.dragSensitivity", K::Level, levels(0.25f, 3, 0.25f), "1"},
       {"camera.invertDrag", K::Flag, flag, "false"},
       {"keys.throttle", K::Key, {}, "W"},

@@ -324,7 +324,7 @@ struct Renderer::Impl {
   bool headlights = true;
   struct Multisample {
     GLuint fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
+    int width = 0, height = 0, samples = 0;
   } msaa;
   GLuint outer = 0;            // the framebuffer bound when the frame began
   std::map<std::string, GpuMesh> meshes;
@@ -596,7 +596,7 @@ struct Renderer::Impl {
   }
 
   void ensureMultisample(int w, int h) {
-    if (msaa.fbo && msaa.width == w && msaa.height == h) return;
+    if (msaa.fbo && msaa.width == w && msaa.height == h && msaa.samples == samples) return;
     if (!msaa.fbo) {
       glGenFramebuffers(1, &msaa.fbo);
       glGenRenderbuffers(1, &msaa.color);
@@ -612,6 +612,7 @@ struct Renderer::Impl {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) samples = 0;  // drawn without
     msaa.width = w;
     msaa.height = h;
+    msaa.samples = samples;
   }
 
   void ensureTarget(FrameTarget& t, int w, int h) {
@@ -669,11 +670,6 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  const int quality = std::clamp(options.shadowQuality, 0, 3);
-  if (kShadowQualities[quality].stillSize > 0) {
-    r.makeShadowMap(r.still, kShadowQualities[quality].stillSize, kStillReach);
-    r.makeShadowMap(r.moving, kShadowQualities[quality].movingSize, kMovingReach);
-  }
   r.headlights = options.headlights;
   // A model is read when its first instance is gathered, so its bounds are known for culling.
   r.draws.setMeshRadius([&r](const std::string& mesh) {
@@ -681,9 +677,29 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     return r.meshFor(mesh, r.frameLog ? *r.frameLog : quiet).radius;
   });
   r.draws.setEffects(options.skidMarks, options.dust);
+  setQuality(options.shadowQuality, options.msaaSamples);
+  if (GLenum e = glGetError(); e != GL_NO_ERROR)
+    throw std::runtime_error("OpenGL error " + std::to_string(e) + " while setting up the renderer");
+}
+
+void Renderer::setQuality(int shadowQuality, int msaaSamples) {
+  Impl& r = *impl_;
+  const int quality = std::clamp(shadowQuality, 0, 3);
+  if (quality != shadowQuality_) {
+    // New maps start undrawn, so the still world's is drawn again at the next frame.
+    r.freeShadowMap(r.still);
+    r.freeShadowMap(r.moving);
+    r.still = ShadowMap();
+    r.moving = ShadowMap();
+    if (kShadowQualities[quality].stillSize > 0) {
+      r.makeShadowMap(r.still, kShadowQualities[quality].stillSize, kStillReach);
+      r.makeShadowMap(r.moving, kShadowQualities[quality].movingSize, kMovingReach);
+    }
+    shadowQuality_ = quality;
+  }
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  int samples = options.msaaSamples;
+  int samples = msaaSamples;
   if (samples == RendererOptions::kAutoSamples) {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string renderer = name ? name : "";
@@ -691,9 +707,8 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
                           renderer.find("swrast") != std::string::npos;
     samples = software ? 0 : 4;
   }
+  // The multisampled target follows at the next frame (ensureMultisample compares the count).
   r.samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
-  if (GLenum e = glGetError(); e != GL_NO_ERROR)
-    throw std::runtime_error("OpenGL error " + std::to_string(e) + " while setting up the renderer");
 }
 
 Renderer::~Renderer() {
@@ -724,6 +739,8 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &r.uiVao);
   glDeleteVertexArrays(1, &r.emptyVao);
 }
+
+int Renderer::msaaSamples() const { return impl_->samples > 1 ? impl_->samples : 0; }
 
 void Renderer::setSize(int width, int height) {
   width_ = std::max(width, 1);

@@ -56,6 +56,12 @@ class Renderer : public RenderSystem {
   int height() const { return height_; }
   /// Draws the world into the current framebuffer.
   void snapshot(World& world, float interpolation) override;
+  /// Shadows (0 none to 3 high) and anti-aliasing samples (or kAutoSamples), as in RendererOptions; takes effect at the next frame.
+  void setQuality(int shadowQuality, int msaaSamples);
+  /// The shadow quality drawn with (0 none to 3 high).
+  int shadowQuality() const { return shadowQuality_; }
+  /// Anti-aliasing samples a pixel drawn with (0: none), after the driver's cap and `auto`.
+  int msaaSamples() const;
   /// Shakes the view for `seconds` (a vibration on a device without one).
   void shake(float seconds);
   /// The control the mouse is over (drawn highlighted); null for none.
@@ -88,6 +94,7 @@ class Renderer : public RenderSystem {
   ObjectRef hovered_;
   int width_ = 1280, height_ = 720;
   bool finish_ = false;
+  int shadowQuality_ = -1;  // none built yet
 };
 
 }  // namespace md

@@ -43,8 +43,9 @@ std::string PlayerSetting::display(const std::string& setting, const std::string
       return buf;
     }
     case PlayerSettings::Kind::Choice:
-      if (setting == "render.msaa") return value == "0" ? "Off" : value + "x";
-      if (value == "off" || value == "low" || value == "high") return std::string(1, static_cast<char>(value[0] - 32)) + value.substr(1);
+      if (setting == "render.msaa" && value != "auto") return value == "0" ? "Off" : value + "x";
+      // Word choices (off, low, medium, high, auto) read as words on the screen.
+      if (!value.empty() && value[0] >= 'a' && value[0] <= 'z') return std::string(1, static_cast<char>(value[0] - 32)) + value.substr(1);
       return value;
   }
   return value;

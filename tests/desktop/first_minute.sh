@@ -55,6 +55,22 @@ click MasterVolume/SettingLess
 click MasterVolume/SettingLess
 lowered() { [ "$(setting audio.master)" = "0.7" ] && grep -q '"70 %"' "$work/state.txt"; }
 eventually "three steps down did not make the master volume 0.7 and show 70 %" lowered
+# Shadows and anti-aliasing apply at once: off, then back to high.
+drawn_with() { grep -q "^render shadows $1 msaa $2\$" "$work/state.txt"; }
+eventually "the game does not start with high shadows and no multisampling on llvmpipe" drawn_with 3 0
+click Shadows/SettingLess
+click Shadows/SettingLess
+click Shadows/SettingLess
+eventually "three steps down did not turn the shadows off" drawn_with 0 0
+click AntiAliasing/SettingMore
+click AntiAliasing/SettingMore
+eventually "two steps up from Auto did not draw with 2 samples" drawn_with 0 2
+click AntiAliasing/SettingLess
+click AntiAliasing/SettingLess
+click Shadows/SettingMore
+click Shadows/SettingMore
+click Shadows/SettingMore
+eventually "the shadows did not come back to high and the samples to auto" drawn_with 3 0
 # The window size applies at once, and back.
 geometry_is() { xdotool getwindowgeometry "$window" | grep -q "Geometry: $1"; }
 click WindowSize/SettingLess

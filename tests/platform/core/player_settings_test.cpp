@@ -36,8 +36,7 @@ TEST(PlayerSettingsTest, AChangeIsSavedAtOnceAndReadAtTheNextStartInAFolderMadeF
     EXPECT_EQ(heard, 2);
     s.step("audio.music", +1);  // a flag flips either way
     s.step("audio.ambience", -1);
-    s.step("render.msaa", +1);
-    s.step("render.msaa", +1);  // stays at the top
+    for (int i = 0; i < 5; ++i) s.step("render.msaa", +1);  // from auto through 0, 2 and 4 to 8, where it stays
     EXPECT_EQ(s.get("render.msaa"), "8");
   }
   md::PlayerSettings again(path);

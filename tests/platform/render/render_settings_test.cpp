@@ -70,4 +70,27 @@ TEST(RenderSettings, EachValueSetsItsOptionAndOthersAreRefusedByName) {
   EXPECT_EQ(o.msaaSamples, 2);
 }
 
+TEST(RenderSettings, ThePlayersChoicesWinOverTheShippedOnesAndWhatThePlayerLeftAloneStays) {
+  md::RendererOptions shipped;
+  md::Settings file;
+  file.set("render.shadows", "medium");
+  file.set("render.msaa", "auto");
+  md::readRenderSettings(file, shipped);
+
+  md::PlayerSettings untouched;
+  md::RendererOptions o = shipped;
+  md::readPlayerRenderSettings(untouched, o);
+  EXPECT_EQ(o.shadowQuality, 2);
+  EXPECT_EQ(o.msaaSamples, md::RendererOptions::kAutoSamples);
+
+  md::PlayerSettings player;
+  player.set("render.shadows", "off");
+  player.set("render.msaa", "8");
+  o = shipped;
+  md::readPlayerRenderSettings(player, o);
+  EXPECT_EQ(o.shadowQuality, 0);
+  EXPECT_EQ(o.msaaSamples, 8);
+  EXPECT_TRUE(o.headlights) << "effects are the shipped settings' alone";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // states in the UI, one draw call per mesh and pass however many objects share it, a bad
 // model or image said once and drawn as best it can, and viewports that keep to their part
 // of the screen.
+#include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +305,57 @@ TEST_F(RendererTest, MultisamplingSmoothsEdgesAndIsLeftOutAtZero) {
     if (std::abs(pixels[i + 1] - plain[i + 1]) > 4) ++changed;
   EXPECT_GT(changed, 60);
   EXPECT_LT(changed, 320 * 180 / 20);
+}
+
+TEST_F(RendererTest, ThePlayersShadowAndAntiAliasingChoicesShowFromTheNextFrame) {
+  ShadowScene scene(*tw.world);
+  md::PlayerSettings player(dir.path().string() + "/settings.json");
+  md::RenderQualityFollower follower(player, *renderer, md::RendererOptions());
+  auto darkest = [&] {
+    int d = 255;
+    for (int y = 60; y < 170; y += 2)
+      for (int x = 0; x < 320; x += 2) d = std::min(d, at(x, y).g);
+    return d;
+  };
+  follower.follow();
+  draw(0, 0);
+  const int lit = at(20, 170).g;
+  const int shadowed = darkest();
+  ASSERT_LT(shadowed, lit - 30) << "the box casts a shadow at the shipped quality";
+
+  player.set("render.shadows", "off");
+  follower.follow();
+  draw(0, 0);
+  EXPECT_EQ(renderer->shadowQuality(), 0);
+  EXPECT_EQ(renderer->stats().shadowPasses, 0);
+  EXPECT_GT(darkest(), lit - 30) << "no shadow with shadows off";
+
+  // Back on: new maps, the still world's drawn again at once, the shadow where it was.
+  player.set("render.shadows", "low");
+  follower.follow();
+  draw(0, 0);
+  EXPECT_EQ(renderer->shadowQuality(), 1);
+  EXPECT_GE(renderer->stats().shadowPasses, 1);
+  EXPECT_LT(darkest(), lit - 30);
+
+  // Anti-aliasing: edges blend with 4 samples, and 0 draws the plain picture again.
+  player.set("render.msaa", "0");
+  follower.follow();
+  draw(0, 0);
+  const std::vector<uint8_t> plain = pixels;
+  player.set("render.msaa", "4");
+  follower.follow();
+  draw(0, 0);
+  EXPECT_EQ(renderer->msaaSamples(), 4);
+  int changed = 0;
+  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+    if (std::abs(pixels[i + 1] - plain[i + 1]) > 4) ++changed;
+  EXPECT_GT(changed, 20) << "the box's edges blend";
+  player.set("render.msaa", "0");
+  follower.follow();
+  draw(0, 0);
+  EXPECT_EQ(renderer->msaaSamples(), 0);
+  EXPECT_EQ(pixels, plain);
 }
 
 TEST_F(RendererTest, HeadlightsLightTheFloorAheadOfThemAndNotBehindOrWhenTurnedOff) {
