@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
                           "hide"})
     scene.insert(quoted(key));
   Words script = {"#", "\"", "none", "at", "yes", "no", "true", "false", "tag:", "type:", "field:", "error",
-                  "absent", "1e39", "2147483648", "0,0,0", "1,0,0,1"};
+                  "absent", "1e39", "2147483648", "0,0,0", "1,0,0,1", "for", "in", "end", "${", "}", "$${",
+                  "for A in 1 2\n", "\nend\n", "${A}"};
   for (const auto& c : app::actionCommands()) script.insert(c.name);
   for (const auto& c : app::expectCommands()) script.insert(std::string("expect ") + c.name);
 

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   app::Session session(options, out, err);
   session.beginScript(script.file);
   for (const app::Step& step : script.steps) {
-    session.at(step.line);
+    session.at(step.line, step.label);
     try {
       step.run(session);
     } catch (const std::exception&) {

@@ -13,6 +13,7 @@ class Session;
 
 struct Step {
   int line = 0;
+  std::string label;    ///< the case of a `for` block the step runs in ("VEHICLE=3"), else empty
   std::string text;     ///< the line as words, for the transcript
   bool action = false;  ///< an action the transcript tells (not a wait or an expectation)
   std::function<void(Session&)> run;

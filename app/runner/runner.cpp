@@ -10,10 +10,8 @@
 namespace app {
 
 namespace {
-void printError(std::ostream& err, const std::string& file, int line, const std::string& reason) {
-  err << file;
-  if (line > 0) err << ":" << line;
-  err << ": " << reason << "\n";
+void printError(std::ostream& err, const std::string& place, const std::string& reason) {
+  err << place << ": " << reason << "\n";
 }
 }  // namespace
 
@@ -31,7 +29,7 @@ int runScenarios(const RunOptions& options, std::ostream& out, std::ostream& err
     try {
       scripts.push_back(loadScript(file));
     } catch (const ScriptError& e) {
-      printError(err, file, e.line(), e.what());
+      printError(err, scriptPlace(file, e.line(), e.label()), e.what());
       return kRunError;
     }
   }
@@ -41,17 +39,20 @@ int runScenarios(const RunOptions& options, std::ostream& out, std::ostream& err
     try {
       session.beginScript(script.file);
     } catch (const std::exception& e) {
-      printError(err, script.file, 0, std::string("the program could not start: ") + e.what());
+      printError(err, script.file, std::string("the program could not start: ") + e.what());
       return kRunError;
     }
     for (const Step& step : script.steps) {
-      session.at(step.line);
-      if (step.action) session.transcript().action(step.text);
+      session.at(step.line, step.label);
+      // A block's line is told with its place and case, written as a comment after it.
+      if (step.action)
+        session.transcript().action(
+            step.label.empty() ? step.text : step.text + "  # " + scriptPlace(script.file, step.line, step.label));
       try {
         step.run(session);
       } catch (const std::exception& e) {
         // Script faults and failures to open a scene or the store alike stop the run.
-        printError(err, script.file, step.line, e.what());
+        printError(err, scriptPlace(script.file, step.line, step.label), e.what());
         return kRunError;
       }
     }

@@ -35,6 +35,7 @@ void Session::beginScript(const std::string& file) {
   host_.reset();
   file_ = file;
   line_ = 0;
+  label_.clear();
   if (options_.storePath.empty()) memory_ = std::make_unique<md::MemoryStore>();
   transcript_.script(file);
   launch();
@@ -59,9 +60,7 @@ void Session::launch() {
   host_ = std::make_unique<GameHost>(ho);
   host_->log().setEcho([this](const md::LogLine& l) {
     if (l.level != md::LogLevel::Error) return;
-    err_ << file_;
-    if (line_ > 0) err_ << ":" << line_;
-    err_ << ": game error: " << l.text;
+    err_ << scriptPlace(file_, line_, label_) << ": game error: " << l.text;
     // A line written again and again is echoed at its 10th, 100th, ... writing.
     if (l.repeats > 1) err_ << " (" << l.repeats << " times)";
     err_ << "\n";
@@ -133,7 +132,7 @@ void Session::expect(bool ok, const std::string& failure) {
     return;
   }
   ++failed_;
-  out_ << file_ << ":" << line_ << ": " << failure << "\n";
+  out_ << scriptPlace(file_, line_, label_) << ": " << failure << "\n";
 }
 
 }  // namespace app

@@ -30,8 +30,11 @@ class Session {
   void beginScript(const std::string& file);
   /// A fresh start of the program that keeps the store.
   void restart();
-  /// The line being run, for messages.
-  void at(int line) { line_ = line; }
+  /// The line being run and its case of a `for` block (empty outside blocks), for messages.
+  void at(int line, std::string label = {}) {
+    line_ = line;
+    label_ = std::move(label);
+  }
 
   /// The running program.
   GameHost& host() { return *host_; }
@@ -80,6 +83,7 @@ class Session {
   std::vector<std::pair<md::ObjectRef, int>> fingers_;  // held objects and their fingers
   std::string file_;
   int line_ = 0;
+  std::string label_;
   int passed_ = 0;
   int failed_ = 0;
 };
