@@ -117,6 +117,8 @@ Run parseSet(const Args& a) {
     md::Component& c = componentOfType(s, arg, type);
     const md::FieldValue value = parseFieldValue(s.world(), *field, text);
     field->set(c, value);
+    // Drawn fields changed from outside: the renderer reads them again.
+    s.world().touch(c.object());
   };
 }
 

@@ -91,6 +91,7 @@ void SceneObject::moved() {
   if (worldStale_) return;
   worldStale_ = true;
   if (follower_ && !movedQueued_) world_->queueMoved(*this);
+  if (watched_ && !changeQueued_) world_->queueChange(*this);
   for (SceneObject* child : children_) child->moved();
 }
 

@@ -109,8 +109,9 @@ class SceneObject {
   SceneObject(World& world, std::string name, uint64_t serial);
   void refreshActive(bool parentActive);
   // The world pose of this object and everything below it changed: their kept poses are
-  // recomputed on next use, and followed objects among them are queued for the physics.
-  // A stale object's descendants are all stale, so the walk stops at one.
+  // recomputed on next use, and followed and watched objects among them are queued (for the
+  // physics, for the change notice). A stale object's descendants are all stale, so the
+  // walk stops at one.
   void moved();
   void updateWorldPose() const;
 
@@ -130,6 +131,8 @@ class SceneObject {
   mutable bool worldStale_ = true;  // the kept world pose must be recomputed
   bool movedQueued_ = false;        // in the world's queue of followed objects that moved
   uint32_t follower_ = 0;           // the physics' own number for this object; 0: not followed
+  bool watched_ = false;            // holds a component of a watched type (the change notice)
+  bool changeQueued_ = false;       // in the world's change notice
   uint32_t listPos_ = 0;            // positions in the world's lists and lookup buckets
   uint32_t namePos_ = 0;
   uint32_t tagPos_ = 0;

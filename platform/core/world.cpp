@@ -347,6 +347,11 @@ void World::create(Component& c) {
   if (c.type_->hooks() & kHookUpdate) updateList_.push(&c);
   if (c.type_->hooks() & kHookLateUpdate) lateList_.push(&c);
   if (c.type_->hooks() & kHookBeforePhysics) beforePhysicsList_.push(&c);
+  if (!c.object_->watched_ && watches(c.type_)) {
+    // Never stale unless noted, so its first move is seen.
+    if (c.object_->worldStale_) c.object_->updateWorldPose();
+    c.object_->watched_ = true;
+  }
   guarded(c, "onCreate", [&c] { c.onCreate(); });
   refresh(c);
 }
@@ -356,6 +361,7 @@ void World::refresh(Component& c) {
   if (want == c.live_) return;
   c.live_ = want;
   c.ticking_ = want && c.started_;
+  if (c.object_->watched_ && !c.object_->changeQueued_ && watches(c.type_)) queueChange(*c.object_);
   if (want) {
     if (!c.started_ && !c.queuedForStart_) {
       c.queuedForStart_ = true;

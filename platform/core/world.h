@@ -167,6 +167,29 @@ class World {
   /// Gives the world a renderer (not owned), called at the render-snapshot step; null: none.
   void setRenderer(RenderSystem* renderer) { renderer_ = renderer; }
 
+  // -- change notice ---------------------------------------------------------------------
+  /// An object the change notice names: its handle, and the object while it still exists.
+  struct Change {
+    uint32_t slot = 0, generation = 0;  ///< the object's handle, unique for its life
+    SceneObject* object = nullptr;      ///< null: removed since
+  };
+  /// Starts the change notice for one reader (the renderer): from now on, every object that
+  /// holds a component of `type` is noted once when its world pose changes (by itself or by
+  /// an ancestor), when such a component is switched on or off, when touch() names it, and
+  /// when it is removed. Every object already holding one is noted at once, so the reader's
+  /// first take is the whole picture. Returns the reader's token; a later call (another
+  /// reader, or the same one starting over) replaces it.
+  uint64_t watch(const TypeInfo& type);
+  /// The token of the reader the notice is kept for; 0 when none (before the first watch(),
+  /// or after a reader stopped taking and the notes outgrew the world).
+  uint64_t noticeReader() const { return noticeReader_; }
+  /// Appends what was noted since the last take, in the order first noted, and forgets it.
+  /// Each object still existing is named once with its world pose brought up to date.
+  void takeChanges(std::vector<Change>& out);
+  /// Notes a watched object whose components' fields were changed by someone other than
+  /// the components themselves (a script's `set`), so the reader reads them again.
+  void touch(SceneObject& object);
+
   // -- fault isolation -------------------------------------------------------------------
   /// Runs `fn` for component `c`; a thrown error is logged with the names and swallowed.
   template <class F>
@@ -216,6 +239,8 @@ class World {
   void unindexTag(SceneObject& o) { unindex(byTag_, o.tag_, o); }
   void shownChanged(const SceneObject& o);
   void queueMoved(SceneObject& o);
+  void queueChange(SceneObject& o);
+  bool watches(const TypeInfo* type) const;
   void reparented(SceneObject& o);
   void runStarts();
   // Components added during the walk wait for the next frame (and have not started yet).
@@ -262,6 +287,9 @@ class World {
     uint32_t generation;
   };
   std::vector<MovedEntry> moved_;  // followed objects whose pose changed (PhysicsSystem)
+  std::vector<MovedEntry> changes_;  // watched objects noted since the reader's last take
+  std::vector<const TypeInfo*> watchedTypes_;
+  uint64_t noticeReader_ = 0;
 
   InputState input_;
   std::unordered_map<std::type_index, std::unique_ptr<EventBase>> events_;

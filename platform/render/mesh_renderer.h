@@ -1,7 +1,8 @@
 // What an object looks like: a primitive shape of a size, or a model file of ours, drawn
 // with a shared material. A material is shared by name for the whole run, so a colour set
 // on it (a paint job) shows on every object drawn with it, in this scene and the next.
-// Headless it is data; the desktop renderer draws it.
+// Headless it is data; the desktop renderer draws it, reading its fields when it is switched
+// on and again only when its object moves or World::touch names it (after a field changed).
 #pragma once
 
 #include <string>

@@ -19,6 +19,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/frustum.h"
 #include "platform/render/font.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_program.h"
@@ -284,23 +285,50 @@ double msSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-// Planes of a view-projection's frustum, each (normal, distance) with the inside positive.
-std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
-  const glm::mat4 t = glm::transpose(m);
-  std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-  for (glm::vec4& plane : p) plane /= glm::length(glm::vec3(plane));
-  return p;
+using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Fills `gpu` with the instances of `set` that `frustum` meets (shadow casters only, when
+// `castersOnly`) and that pass `keep`, batch after batch; returns where each batch starts.
+// `seen` is scratch.
+template <class Keep>
+Ranges packInstances(const DrawList& draws, const Frustum& frustum, DrawSet set, bool castersOnly,
+                     std::vector<SeenInstance>& seen, std::vector<GpuInstance>& gpu, Keep keep) {
+  seen.clear();
+  draws.cull(frustum, set, castersOnly, seen);
+  std::erase_if(seen, [&](const SeenInstance& s) { return !keep(s); });
+  Ranges ranges(draws.batches().size(), {0, 0});
+  for (const SeenInstance& s : seen) ++ranges[s.batch].second;
+  std::size_t first = 0;
+  for (auto& [start, count] : ranges) {
+    start = first;
+    first += count;
+    count = 0;
+  }
+  gpu.resize(seen.size());
+  for (const SeenInstance& s : seen) {
+    auto& [start, count] = ranges[s.batch];
+    GpuInstance& g = gpu[start + count++];
+    const DrawInstance& inst = *s.instance;
+    std::copy_n(glm::value_ptr(inst.transform), 16, g.transform);
+    g.size[0] = inst.size.x;
+    g.size[1] = inst.size.y;
+    g.size[2] = inst.size.z;
+    g.size[3] = 1;
+    const Color c = inst.shownColor();
+    g.color[0] = c.r;
+    g.color[1] = c.g;
+    g.color[2] = c.b;
+    g.color[3] = c.a;
+  }
+  return ranges;
 }
 
-bool sphereVisible(const std::array<glm::vec4, 6>& planes, const Vec3& c, float r) {
-  for (const glm::vec4& p : planes)
-    if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
-  return true;
+Ranges packInstances(const DrawList& draws, const Frustum& frustum, DrawSet set, bool castersOnly,
+                     std::vector<SeenInstance>& seen, std::vector<GpuInstance>& gpu) {
+  return packInstances(draws, frustum, set, castersOnly, seen, gpu, [](const SeenInstance&) { return true; });
 }
 
 using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
-template <class Keep>
-Ranges packInstances(const DrawList& draws, std::vector<GpuInstance>& gpu, Keep keep);
 
 }  // namespace
 
@@ -400,6 +428,8 @@ struct Renderer::Impl {
   std::map<std::string, GLuint> images;  // 0: could not be read (said once)
   std::string dataDir;
   DrawList draws;
+  DebugLog* frameLog = nullptr;  // where this frame's faults are said
+  std::vector<SeenInstance> seen;
   std::vector<GpuInstance> gpu;
   std::vector<UiVertex> uiVerts;
   std::vector<UiDraw> uiDraws;
@@ -590,13 +620,6 @@ struct Renderer::Impl {
     return v;
   }
 
-  // Model bounds: a model reaches as far as its own vertices, times its size.
-  float radiusOf(const DrawBatch& b, const DrawInstance& inst) const {
-    auto it = meshes.find(b.mesh);
-    const float unit = it != meshes.end() ? it->second.radius : 0.87f;
-    return unit * std::max({inst.size.x, inst.size.y, inst.size.z});
-  }
-
   // Draws every batch's instances packed in `gpu` with the program in use, round shapes far
   // enough away in `lod` with fewer segments.
   void drawBatches(const std::vector<std::pair<std::size_t, std::size_t>>& ranges, const Lod& lod, RenderStats& stats,
@@ -660,20 +683,15 @@ struct Renderer::Impl {
     map.lightDir = lightDir;
   }
 
-  // Packs the casters that pass `keep` and lie in `map`; with `footprints`, also the texels
-  // each one covers.
-  template <class Keep>
-  Ranges packCasters(const ShadowMap& map, Keep keep, std::vector<TexelRect>* footprints) {
-    const auto planes = frustumPlanes(map.lightViewProj);
+  // Packs the casters of `set` that lie in `map`; with `footprints`, also the texels each
+  // one covers.
+  Ranges packCasters(const ShadowMap& map, DrawSet set, std::vector<TexelRect>* footprints) {
     const float texels = static_cast<float>(map.size) / (2 * map.reach);
-    return packInstances(draws, gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
-      if (!inst.castShadows || !keep(inst)) return false;
-      const float radius = radiusOf(b, inst);
-      if (!sphereVisible(planes, inst.center, radius)) return false;
+    return packInstances(draws, Frustum::of(map.lightViewProj), set, true, seen, gpu, [&](const SeenInstance& s) {
       if (footprints) {
-        const glm::vec4 c = map.lightViewProj * glm::vec4(inst.center, 1);
+        const glm::vec4 c = map.lightViewProj * glm::vec4(s.instance->center, 1);
         const float x = (c.x * 0.5f + 0.5f) * static_cast<float>(map.size), y = (c.y * 0.5f + 0.5f) * static_cast<float>(map.size);
-        const float r = radius * texels + 2;  // and a texel or two the rasteriser may reach
+        const float r = s.radius * texels + 2;  // and a texel or two the rasteriser may reach
         auto clampTo = [&](float v) { return std::clamp(static_cast<int>(std::floor(v)), 0, map.size); };
         footprints->push_back({clampTo(x - r), clampTo(y - r), clampTo(x + r + 1), clampTo(y + r + 1)});
       }
@@ -854,6 +872,11 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   r.headlights = options.headlights;
+  // A model is read when its first instance is gathered, so its bounds are known for culling.
+  r.draws.setMeshRadius([&r](const std::string& mesh) {
+    DebugLog quiet;
+    return r.meshFor(mesh, r.frameLog ? *r.frameLog : quiet).radius;
+  });
   r.draws.setEffects(options.skidMarks, options.dust);
   setQuality(options.shadowQuality, options.msaaSamples);
   if (GLenum e = glGetError(); e != GL_NO_ERROR)
@@ -931,39 +954,6 @@ void Renderer::setSize(int width, int height) {
 
 void Renderer::shake(float seconds) { impl_->shakeSeconds = std::max(impl_->shakeSeconds, seconds); }
 
-namespace {
-
-// Fills `gpu` with the instances that pass `keep`, batch after batch; returns where each batch starts.
-template <class Keep>
-std::vector<std::pair<std::size_t, std::size_t>> packInstances(const DrawList& draws, std::vector<GpuInstance>& gpu,
-                                                                Keep keep) {
-  gpu.clear();
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
-  for (const DrawBatch& b : draws.batches()) {
-    const std::size_t first = gpu.size();
-    for (const DrawInstance& inst : b.instances) {
-      if (!keep(b, inst)) continue;
-      GpuInstance g;
-      std::copy_n(glm::value_ptr(inst.transform), 16, g.transform);
-      g.size[0] = inst.size.x;
-      g.size[1] = inst.size.y;
-      g.size[2] = inst.size.z;
-      g.size[3] = 1;
-      g.color[0] = inst.color.r;
-      g.color[1] = inst.color.g;
-      g.color[2] = inst.color.b;
-      g.color[3] = inst.color.a;
-      gpu.push_back(g);
-    }
-    ranges.emplace_back(first, gpu.size() - first);
-  }
-  return ranges;
-}
-
-
-}  // namespace
-
-
 // What one frame's stages share: read from the world by the gather, used by the passes after it.
 struct Renderer::Frame {
   World& world;
@@ -999,7 +989,9 @@ void Renderer::snapshot(World& world, float interpolation) {
 // Gather: the shown meshes, the layout, the cameras and the rear-view frame.
 void Renderer::gatherStage(Frame& f) {
   Impl& r = *impl_;
+  r.frameLog = &f.errors;
   r.draws.gather(f.world, f.interpolation);
+  r.frameLog = nullptr;
   layout_.compute(f.world, {static_cast<float>(width_), static_cast<float>(height_)});
   f.now = f.world.time().unscaledTime;
   if (r.shakeSeconds > 0) {
@@ -1033,7 +1025,7 @@ void Renderer::shadowStage(Frame& f) {
       glm::length(stillFocus - still.focus) > still.reach * kRecentre) {
     still.focus = stillFocus;
     Impl::placeShadow(still, lightDir);
-    const Ranges ranges = r.packCasters(still, [](const DrawInstance& inst) { return !inst.moving; }, nullptr);
+    const Ranges ranges = r.packCasters(still, DrawSet::kStill, nullptr);
     r.drawCasters(still.fbo, still, ranges, true, stats_, f.errors);
     still.version = r.draws.stillVersion();
     still.drawn = true;
@@ -1041,7 +1033,7 @@ void Renderer::shadowStage(Frame& f) {
   }
   for (const Impl::Kept& k : r.dirty) r.copyTexels(r.under, {k.x, k.y, k.x + k.rect.x1 - k.rect.x0, k.y + k.rect.y1 - k.rect.y0}, still, k.rect.x0, k.rect.y0);
   std::vector<TexelRect> footprints;
-  const Ranges ranges = r.packCasters(still, [](const DrawInstance& inst) { return inst.moving; }, &footprints);
+  const Ranges ranges = r.packCasters(still, DrawSet::kMoving, &footprints);
   // Movers too many or too wide to keep aside what they cover: the still world is drawn
   // again at the next frame instead.
   if (!r.keepPlaces(merged(std::move(footprints)), r.dirty)) {
@@ -1099,10 +1091,7 @@ void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
   glClear(GL_DEPTH_BUFFER_BIT);
   const glm::mat4 viewProj = v.projection * v.view;
 
-  const auto planes = frustumPlanes(viewProj);
-  const Ranges ranges = packInstances(r.draws, r.gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
-    return sphereVisible(planes, inst.center, r.radiusOf(b, inst));
-  });
+  const Ranges ranges = packInstances(r.draws, Frustum::of(viewProj), DrawSet::kAll, false, r.seen, r.gpu);
   // Near ones first: what they hide fails the depth test before it is shaded. The ground and
   // other meshes wider than kBackdrop go after the rest, since most things stand on them.
   auto order = [&](const GpuInstance& g) {
@@ -1143,10 +1132,8 @@ void Renderer::drawView(Frame& f, const View& v, int x, int y, int w, int h) {
   r.drawBatches(ranges, lod, stats_, f.errors);
   if (lampPass && rect[2] > rect[0] && rect[3] > rect[1]) {
     // Only what the lamps reach, only where its depth is what the lit pass left, added.
-    const Ranges lit = packInstances(r.draws, r.gpu, [&](const DrawBatch& b, const DrawInstance& inst) {
-      const float radius = r.radiusOf(b, inst);
-      return sphereVisible(planes, inst.center, radius) && r.lampsReach(inst.center, radius);
-    });
+    const Ranges lit = packInstances(r.draws, Frustum::of(viewProj), DrawSet::kAll, false, r.seen, r.gpu,
+                                     [&](const SeenInstance& s) { return r.lampsReach(s.instance->center, s.radius); });
     // In any order: nothing is written to the depth, and each instance's segments follow
     // from its own size and distance, as in the lit pass.
     if (!r.gpu.empty()) {

@@ -155,6 +155,50 @@ TEST_F(RendererTest, EveryMeshIsOneDrawCallAPassHoweverManyObjectsUseIt) {
   EXPECT_EQ(renderer->stats().drawCalls, 3) << "shadow casters near the focus, the sky";
 }
 
+TEST_F(RendererTest, AMovedObjectIsDrawnWhereItMovedAndOneMovedIntoViewAppears) {
+  md::Material& red = tw.world->material("Red", {1, 0, 0, 1});
+  md::Material& green = tw.world->material("Green", {0, 1, 0, 1});
+  auto& mover = tw.world->createObject("Mover").add<md::MeshRenderer>();
+  mover.material = &red;
+  mover.object().setPosition({-2, 0.5f, 0});
+  // Far out of view, with thousands of others that stay there.
+  md::SceneObject& far = tw.world->createObject("Far");
+  far.setPosition({900, 0, -900});  // behind the camera
+  for (int i = 0; i < 3000; ++i)
+    tw.world->createObject("Stay", &far).add<md::MeshRenderer>().object().setLocalPosition(
+        {static_cast<float>(i % 60) * 2, 0, static_cast<float>(i / 60) * 2});
+  auto& rider = tw.world->createObject("Rider", &far).add<md::MeshRenderer>();
+  rider.material = &green;
+  md::SceneObject& cam = tw.world->createObject("Cam");
+  cam.setPosition({0, 0.5f, -6});
+  cam.add<md::Camera>();
+  // Pixels of a colour in the left and the right half of the middle rows.
+  auto count = [&](bool isRed, int x0, int x1) {
+    int n = 0;
+    for (int y = 60; y < 120; y += 2)
+      for (int x = x0; x < x1; x += 2) {
+        const Rgb p = at(x, y);
+        const bool hit = isRed ? p.r > 80 && p.r > p.g + 50 && p.r > p.b + 50 : p.g > 80 && p.g > p.r + 50 && p.g > p.b + 50;
+        n += hit;
+      }
+    return n;
+  };
+  draw(0, 0);
+  EXPECT_GT(count(true, 0, 160), 50) << "red on the left";
+  EXPECT_EQ(count(true, 160, 320), 0);
+  EXPECT_EQ(count(false, 0, 320), 0) << "the green one is far away";
+  mover.object().setPosition({2, 0.5f, 0});
+  draw(0, 0);
+  EXPECT_EQ(count(true, 0, 160), 0) << "moved: gone from where it was";
+  EXPECT_GT(count(true, 160, 320), 50) << "and drawn where it went";
+  // The far parent comes near: what hangs below it comes into view with it.
+  far.setPosition({-2 - 120, 0.5f, 0 - 120});
+  rider.object().setLocalPosition({120, 0, 120});
+  draw(0, 0);
+  EXPECT_GT(count(false, 0, 160), 50) << "moved into view with its parent";
+  EXPECT_GT(count(true, 160, 320), 50);
+}
+
 TEST_F(RendererTest, AModelThatCannotBeReadIsDrawnAsABoxAndSaidOnce) {
   auto& m = tw.world->createObject("Ramp").add<md::MeshRenderer>();
   m.model = "ramp.obj";
