@@ -62,6 +62,20 @@ class RendererTest : public ::testing::Test {
     const std::size_t i = (static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2]};
   }
+  // The darkest green over the floor below the horizon of ShadowScene's view (where a shadow falls).
+  int darkestFloor() const {
+    int darkest = 255;
+    for (int y = 60; y < 170; y += 2)
+      for (int x = 0; x < 320; x += 2) darkest = std::min(darkest, at(x, y).g);
+    return darkest;
+  }
+  // How many pixels of the last picture differ from `before` by more than rounding.
+  int changedFrom(const std::vector<uint8_t>& before) const {
+    int changed = 0;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+      if (std::abs(pixels[i + 1] - before[i + 1]) > 4) ++changed;
+    return changed;
+  }
   // A 320 x 180 screen is a quarter of the reference: a rectangle in window pixels is given
   // in reference pixels times four.
   md::SceneObject& uiRect(const std::string& name, float x, float y, float w, float h) {
@@ -228,6 +242,23 @@ TEST_F(RendererTest, ACameraDrawsOnlyIntoItsViewport) {
 namespace {
 
 // A thin floor under a low sun, a box standing on it and a camera looking down at both.
+// Night over a wide floor: no sun, a little ambient light, seen from 12 m straight above
+// (+z is up the picture), for what lamps light.
+struct NightFloor {
+  explicit NightFloor(md::World& world) {
+    auto& light = world.createObject("Sun").add<md::DirectionalLight>();
+    light.light.intensity = 0;
+    light.light.ambient = {0.05f, 0.05f, 0.05f, 1};
+    auto& floor = world.createObject("Floor").add<md::MeshRenderer>();
+    floor.size = {60, 0.1f, 60};
+    floor.object().setPosition({0, -0.05f, 0});
+    md::SceneObject& cam = world.createObject("Cam");
+    cam.setPosition({0, 12, 0});
+    cam.setRotation(md::euler(90, 0, 0));
+    cam.add<md::Camera>();
+  }
+};
+
 struct ShadowScene {
   md::SceneObject* box = nullptr;
   explicit ShadowScene(md::World& world) {
@@ -276,10 +307,7 @@ TEST_F(RendererTest, ALitFloorUnderALowSunIsEvenWithoutStripesAndTheBoxStillCast
     const Rgb first = at(20, 170);
     for (int x = 20; x < 300; x += 3) expectNear(at(x, 170), first, 3);
     // Somewhere on the floor is darker than the open floor: the box's shadow.
-    int darkest = 255;
-    for (int y = 60; y < 170; y += 2)
-      for (int x = 0; x < 320; x += 2) darkest = std::min(darkest, at(x, y).g);
-    EXPECT_LT(darkest, first.g - 30);
+    EXPECT_LT(darkestFloor(), first.g - 30);
   }
 }
 
@@ -367,9 +395,7 @@ TEST_F(RendererTest, MultisamplingSmoothsEdgesAndIsLeftOutAtZero) {
   renderer->setSize(320, 180);
   draw(0, 0);
   // Only pixels on the box's edges change: they blend the box and what is behind it.
-  int changed = 0;
-  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
-    if (std::abs(pixels[i + 1] - plain[i + 1]) > 4) ++changed;
+  const int changed = changedFrom(plain);
   EXPECT_GT(changed, 60);
   EXPECT_LT(changed, 320 * 180 / 20);
 }
@@ -377,13 +403,7 @@ TEST_F(RendererTest, MultisamplingSmoothsEdgesAndIsLeftOutAtZero) {
 TEST_F(RendererTest, HeadlightsInTheirOwnPassLightOnlyTheSurfaceSeen) {
   // Night, seen from straight above: short headlights along +z light the floor ahead; a box
   // standing there, its top above the lamps, hides that floor from the camera.
-  md::SceneObject& sun = tw.world->createObject("Sun");
-  auto& light = sun.add<md::DirectionalLight>();
-  light.light.intensity = 0;
-  light.light.ambient = {0.05f, 0.05f, 0.05f, 1};
-  auto& floor = tw.world->createObject("Floor").add<md::MeshRenderer>();
-  floor.size = {60, 0.1f, 60};
-  floor.object().setPosition({0, -0.05f, 0});
+  NightFloor night(*tw.world);
   auto& box = tw.world->createObject("Box").add<md::MeshRenderer>();
   box.size = {2, 1.5f, 1};
   box.object().setPosition({0, 0.75f, 3.5f});
@@ -391,10 +411,6 @@ TEST_F(RendererTest, HeadlightsInTheirOwnPassLightOnlyTheSurfaceSeen) {
   auto& lamps = car.add<md::Headlights>();
   lamps.offset = {0, 0.7f, 0};
   lamps.range = 8;
-  md::SceneObject& cam = tw.world->createObject("Cam");
-  cam.setPosition({0, 12, 0});
-  cam.setRotation(md::euler(90, 0, 0));
-  cam.add<md::Camera>();
   const Rgb top = draw(160, 38), ahead = at(151, 62), behind = at(160, 150);
   EXPECT_EQ(renderer->stats().lampPasses, 1) << "their light reaches a small part of the view";
   EXPECT_GT(ahead.g, behind.g + 40) << "the floor between a lamp and the box is lit";
@@ -405,16 +421,10 @@ TEST_F(RendererTest, ThePlayersShadowAndAntiAliasingChoicesShowFromTheNextFrame)
   ShadowScene scene(*tw.world);
   md::PlayerSettings player(dir.path().string() + "/settings.json");
   md::RenderQualityFollower follower(player, *renderer, md::RendererOptions());
-  auto darkest = [&] {
-    int d = 255;
-    for (int y = 60; y < 170; y += 2)
-      for (int x = 0; x < 320; x += 2) d = std::min(d, at(x, y).g);
-    return d;
-  };
   follower.follow();
   draw(0, 0);
   const int lit = at(20, 170).g;
-  const int shadowed = darkest();
+  const int shadowed = darkestFloor();
   ASSERT_LT(shadowed, lit - 30) << "the box casts a shadow at the shipped quality";
 
   player.set("render.shadows", "off");
@@ -422,7 +432,7 @@ TEST_F(RendererTest, ThePlayersShadowAndAntiAliasingChoicesShowFromTheNextFrame)
   draw(0, 0);
   EXPECT_EQ(renderer->shadowQuality(), 0);
   EXPECT_EQ(renderer->stats().shadowPasses, 0);
-  EXPECT_GT(darkest(), lit - 30) << "no shadow with shadows off";
+  EXPECT_GT(darkestFloor(), lit - 30) << "no shadow with shadows off";
 
   // Back on: new maps, the still world's drawn again at once, the shadow where it was.
   player.set("render.shadows", "low");
@@ -430,7 +440,7 @@ TEST_F(RendererTest, ThePlayersShadowAndAntiAliasingChoicesShowFromTheNextFrame)
   draw(0, 0);
   EXPECT_EQ(renderer->shadowQuality(), 1);
   EXPECT_GE(renderer->stats().shadowPasses, 1);
-  EXPECT_LT(darkest(), lit - 30);
+  EXPECT_LT(darkestFloor(), lit - 30);
 
   // Anti-aliasing: edges blend with 4 samples, and 0 draws the plain picture again.
   player.set("render.msaa", "0");
@@ -441,10 +451,7 @@ TEST_F(RendererTest, ThePlayersShadowAndAntiAliasingChoicesShowFromTheNextFrame)
   follower.follow();
   draw(0, 0);
   EXPECT_EQ(renderer->msaaSamples(), 4);
-  int changed = 0;
-  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
-    if (std::abs(pixels[i + 1] - plain[i + 1]) > 4) ++changed;
-  EXPECT_GT(changed, 20) << "the box's edges blend";
+  EXPECT_GT(changedFrom(plain), 20) << "the box's edges blend";
   player.set("render.msaa", "0");
   follower.follow();
   draw(0, 0);
@@ -454,19 +461,9 @@ TEST_F(RendererTest, ThePlayersShadowAndAntiAliasingChoicesShowFromTheNextFrame)
 
 TEST_F(RendererTest, HeadlightsLightTheFloorAheadOfThemAndNotBehindOrWhenTurnedOff) {
   // Night: no sun, a little ambient light, a floor and a pair of headlights looking along +z.
-  md::SceneObject& sun = tw.world->createObject("Sun");
-  auto& light = sun.add<md::DirectionalLight>();
-  light.light.intensity = 0;
-  light.light.ambient = {0.05f, 0.05f, 0.05f, 1};
-  auto& floor = tw.world->createObject("Floor").add<md::MeshRenderer>();
-  floor.size = {60, 0.1f, 60};
-  floor.object().setPosition({0, -0.05f, 0});
+  NightFloor night(*tw.world);
   md::SceneObject& car = tw.world->createObject("Car");
   car.add<md::Headlights>().offset = {0, 0.7f, 0};
-  md::SceneObject& cam = tw.world->createObject("Cam");
-  cam.setPosition({0, 12, 0});
-  cam.setRotation(md::euler(90, 0, 0));  // straight down: +z is up the picture
-  cam.add<md::Camera>();
   const Rgb ahead = draw(160, 50), behind = at(160, 150);
   EXPECT_GT(ahead.g, behind.g + 40) << "lit ahead of the lamps, dark behind them";
   // Turned off by the renderer's option: the floor is as dark ahead as behind.
