@@ -117,6 +117,15 @@ export async function toFreeDriving(page, fingers, vehicle = 1) {
   await tap(page, fingers, 'BackButton');
   await waitFor(page, 'the main menu', (s) => s.scene === 0);
   await tap(page, fingers, 'FreeDriveButton');
-  // A video ad may open the scene (the simulated service's): the road is the player's after it.
-  return waitFor(page, 'free driving with a vehicle, after any video ad', (s) => s.scene === 4 && s.position && !s.videoPlaying, 60000);
+  await waitFor(page, 'free driving with a vehicle', (s) => s.scene === 4 && s.position, 60000);
+  // The scene opens with a video ad once the simulated service has one ready, which can be a
+  // few seconds in: a finger put down before it would be taken by the ad. Wait for it to come
+  // and go; when none has come within 15 s, the road is the player's.
+  const until = Date.now() + 15000;
+  let s = await state(page);
+  while (!s.videoPlaying && Date.now() < until) {
+    await new Promise((r) => setTimeout(r, 100));
+    s = await state(page);
+  }
+  return waitFor(page, 'free driving with a vehicle, after the video ad', (t) => t.scene === 4 && t.position && !t.videoPlaying, 60000);
 }
